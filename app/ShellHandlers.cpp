@@ -1,0 +1,53 @@
+// Exit, Manual and the page-change guard.
+#include "app/DesktopOpener.h"
+#include "app/TForm1.h"
+#include "app/widgets/TPageControl.h"
+#include "engine/PlayerState.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QUrl>
+
+namespace {
+
+constexpr int TablePage = 1;
+constexpr int VideoPage = 2;
+
+QUrl helpFileUrl(const QString &path)
+{
+    // A program in "/" gives "//TessaplayDevo.chm". POSIX reads that as
+    // "/TessaplayDevo.chm", but a URL would read a leading "//" as a host.
+    QString local = path;
+    while (local.startsWith(QLatin1String("//")))
+        local.remove(0, 1);
+    return QUrl::fromLocalFile(local);
+}
+
+} // namespace
+
+void TForm1::ConnectShellEvents()
+{
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Manual1, &QAction::triggered, this, &TForm1::Manual1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    PageControl1->onChanging = [this](bool &allowChange) { PageControl1Changing(allowChange); };
+}
+
+void TForm1::Exit1Click()
+{
+    QCoreApplication::quit();
+}
+
+void TForm1::Manual1Click()
+{
+    const QString path = player.CurPath + QStringLiteral("/TessaplayDevo.chm");
+    OpenWithDesktop(helpFileUrl(path));
+}
+
+void TForm1::PageControl1Changing(bool &)
+{
+    if (PageControl1->activePageIndex() == TablePage && player.OPENED)
+        Pause1Click();
+    if (PageControl1->activePageIndex() == VideoPage && player.OPENED1)
+        Pauseone1Click();
+}

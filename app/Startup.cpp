@@ -1,0 +1,55 @@
+#include "app/Startup.h"
+
+#include "app/Style.h"
+#include "app/TAboutBox.h"
+#include "app/TApplication.h"
+#include "app/TForm1.h"
+#include "engine/PlayerState.h"
+#include "engine/ReleaseAtExit.h"
+#include "engine/media/Com.h"
+
+#include <QMessageBox>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+void showException(const QString &message)
+{
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), message);
+}
+
+} // namespace
+
+int RunApplication(int argc, char **argv)
+{
+    std::unique_ptr<TApplication> app;
+    try {
+        app = std::make_unique<TApplication>(argc, argv);
+        // The GUI thread's media framework stays initialised for the run.
+        CoInitialize(nullptr);
+        QApplication::setApplicationName(QStringLiteral("TessaplayDevo"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Tessaplay Devo"));
+        QApplication::setDesktopFileName(QStringLiteral("org.tessaplay.Devo"));
+        if (!ApplyCharcoalDarkSlate(*app))
+            showException(QStringLiteral("The visual style \"Charcoal Dark Slate\" cannot be applied."));
+
+        auto form = std::make_unique<TForm1>();
+        auto about = std::make_unique<TAboutBox>(form.get());
+        AboutBox = about.get();
+        form->show();
+        TApplication::exec();
+
+        // Streaming threads still running at exit can crash the process.
+        ReleaseGraphsAtExit();
+        AboutBox = nullptr;
+    } catch (const std::exception &e) {
+        if (app)
+            showException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        if (app)
+            showException(QString());
+    }
+    return 0;
+}

@@ -1,0 +1,15 @@
+#include "app/widgets/TProgressBar.h"
+
+#include <QMouseEvent>
+
+TProgressBar::TProgressBar(QWidget *parent) : QProgressBar(parent)
+{
+    setTextVisible(false);
+}
+
+void TProgressBar::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    event->accept();
+}

@@ -1,0 +1,19 @@
+// A progress bar that reports mouse presses with their position, so a click
+// on it can seek.
+#pragma once
+
+#include <QProgressBar>
+
+class TProgressBar : public QProgressBar {
+    Q_OBJECT
+
+public:
+    explicit TProgressBar(QWidget *parent = nullptr);
+
+signals:
+    // x and y in the bar's client pixels.
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};

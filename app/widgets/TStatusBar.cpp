@@ -1,0 +1,31 @@
+#include "app/widgets/TStatusBar.h"
+
+#include <QLabel>
+
+TStatusBar::TStatusBar(const QVector<PanelDesign> &panels, QWidget *parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+    for (int i = 0; i < panels.size(); ++i) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        label->setFixedWidth(panels[i].width);
+        label->setAlignment(panels[i].alignment | Qt::AlignVCenter);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setAccessibleName(QStringLiteral("Status panel %1").arg(i));
+        addWidget(label);
+        labels_.append(label);
+    }
+}
+
+QString TStatusBar::panelText(int index) const
+{
+    QLabel *label = labels_.value(index);
+    return label ? label->text() : QString();
+}
+
+void TStatusBar::setPanelText(int index, const QString &text)
+{
+    if (QLabel *label = labels_.value(index))
+        label->setText(text);
+}

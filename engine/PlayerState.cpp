@@ -1,0 +1,5 @@
+#include "engine/PlayerState.h"
+
+PlayerState player;
+TForm1 *Form1 = nullptr;
+TAboutBox *AboutBox = nullptr;

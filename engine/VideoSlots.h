@@ -1,0 +1,44 @@
+// Building and releasing filter graphs: the table cells' slots and, by the
+// same sequence of calls, the single view's.
+#pragma once
+
+#include "engine/media/MediaInterfaces.h"
+
+#include <cstdint>
+
+// The five references of one graph, as places in the player state.
+struct SlotRefs {
+    IGraphBuilder *&graph;
+    IMediaControl *&control;
+    IMediaEvent *&event;
+    IMediaSeeking *&seek;
+    IVideoWindow *&window;
+};
+
+SlotRefs CellSlot(int index);
+SlotRefs SingleViewSlot();
+
+struct SlotPlacement {
+    OAHWND owner;
+    long left, top, width, height;
+    double rate;
+    double startSec;
+};
+
+// The cell's references go graph, control, event, seeking; the single
+// view's seeking before control.
+enum class ReleaseOrder { ControlBeforeSeeking, SeekingBeforeControl };
+
+// Creates the graph, renders PlayFile, places its window, runs it, reads
+// DurationSec, sets the rate and seeks to the start. Every stored result goes
+// to player.hr. 0 on success; -1 create, -2 media control, -3 media event,
+// -5 render, -4 run failed: a "zideza: " message has been shown and the slot
+// holds nothing.
+std::int32_t BuildVideoSlot(SlotRefs slot, const SlotPlacement &place, ReleaseOrder order);
+
+// Releases the window, stops the graph, releases the rest.
+void ReleaseVideoSlot(SlotRefs slot, ReleaseOrder order);
+
+// A table cell: built in Panel1 at its rectangle, at Speed, from POSITION.
+std::int32_t PlayVideo(std::int32_t index);
+void CloseVideo(std::int32_t index);

@@ -1,0 +1,46 @@
+# Sourced by the test scripts: a virtual X display and a private PulseAudio
+# server with a null sink, both in a private runtime folder, so tests never
+# touch the user's desktop or sound.
+
+start_test_services() {
+  TEST_RUNTIME_DIR=$(mktemp -d /tmp/tessaplay-test.XXXXXX)
+  chmod 700 "$TEST_RUNTIME_DIR"
+
+  # Virtual display for the tests that start the real program window.
+  local display_number=99
+  while [[ -e /tmp/.X11-unix/X${display_number} || -e /tmp/.X${display_number}-lock ]]; do
+    display_number=$((display_number + 1))
+  done
+  Xvfb ":${display_number}" -screen 0 1280x1024x24 -nolisten tcp >"$TEST_RUNTIME_DIR/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":${display_number}"
+  for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+
+  # Private sound server with a null sink; root needs --system=false and
+  # an explicit runtime path.
+  export XDG_RUNTIME_DIR="$TEST_RUNTIME_DIR"
+  export PULSE_RUNTIME_PATH="$TEST_RUNTIME_DIR/pulse"
+  export PULSE_STATE_PATH="$TEST_RUNTIME_DIR/pulse-state"
+  export HOME_BEFORE_TESTS="${HOME:-}"
+  mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+  pulseaudio --daemonize=yes --system=false --exit-idle-time=-1 --disallow-exit=no \
+    --disable-shm=yes -n \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$PULSE_RUNTIME_PATH/native" \
+    --load="module-null-sink sink_name=tessaplay_null" \
+    --log-target=file:"$TEST_RUNTIME_DIR/pulse.log" || true
+  export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+  for _ in $(seq 50); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  pactl set-default-sink tessaplay_null >/dev/null 2>&1 || true
+}
+
+stop_test_services() {
+  pactl exit >/dev/null 2>&1 || pkill -u "$(id -u)" -f "pulseaudio.*$TEST_RUNTIME_DIR" || true
+  [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$TEST_RUNTIME_DIR"
+}

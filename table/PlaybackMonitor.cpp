@@ -1,0 +1,110 @@
+// The 200 ms playback monitor: table progress and loop, the middle-button
+// jump into the single view, then the single view's and the volume's
+// sections; and the table's seek by a click on its progress bar.
+#include "app/TForm1.h"
+#include "app/widgets/TPageControl.h"
+#include "app/widgets/TProgressBar.h"
+#include "app/widgets/TStatusBar.h"
+#include "engine/NumberText.h"
+#include "engine/PlayerState.h"
+#include "engine/Truncate.h"
+#include "table/CellLayout.h"
+#include "table/MiddleButton.h"
+#include "table/ProgressFigures.h"
+
+#include <QPushButton>
+#include <QAction>
+#include <QTimer>
+
+namespace {
+
+constexpr int TablePage = 1;
+constexpr int VideoPage = 2;
+
+// The position of a cell in seconds; a failed query reads as position 0.
+double cellPosition(IMediaSeeking *seek)
+{
+    LONGLONG p = 0;
+    if (FAILED(seek->GetCurrentPosition(&p)))
+        p = 0;
+    return UnitsToSeconds(p);
+}
+
+} // namespace
+
+void TForm1::ConnectTableEvents()
+{
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(ProgressBar1, &TProgressBar::mouseDown, this, &TForm1::ProgressBar1MouseDown);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::Play1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::Pause1Click);
+    connect(Play1, &QAction::triggered, this, &TForm1::Play1Click);
+    connect(Pause1, &QAction::triggered, this, &TForm1::Pause1Click);
+    connect(Stop1, &QAction::triggered, this, &TForm1::Stop1Click);
+    connect(Open2, &QAction::triggered, this, &TForm1::Open2Click);
+    connect(Rewind1, &QAction::triggered, this, &TForm1::Rewind1Click);
+    connect(Getcoords1, &QAction::triggered, this, &TForm1::Getcoords1Click);
+    connect(Setcoords1, &QAction::triggered, this, &TForm1::Setcoords1Click);
+    connect(N2x21, &QAction::triggered, this, &TForm1::N2x21Click);
+    connect(N3x31, &QAction::triggered, this, &TForm1::N3x31Click);
+    connect(N4x41, &QAction::triggered, this, &TForm1::N4x41Click);
+    connect(N5x51, &QAction::triggered, this, &TForm1::N5x51Click);
+    connect(N6x61, &QAction::triggered, this, &TForm1::N6x61Click);
+    InstallMiddleButtonLatch();
+}
+
+void TForm1::Timer1Timer()
+{
+    PlayerState &s = player;
+
+    // 1. Table progress and loop.
+    if (s.OPENED && !s.PAUSED) {
+        const int L = s.ITEMS - 1;
+        double elapsed = cellPosition(s.g_pSeek[L]) - s.POSITION[L];
+        if (elapsed > s.DurationSec / s.ITEMS) {
+            Rewind1Click();
+            elapsed = 0;
+        }
+        const double v = TableProgressThousandths(s.ITEMS, elapsed, s.DurationSec);
+        StatusBar1->setPanelText(1, QStringLiteral("Table playing: ") + FloatToStr(ProgressPercent(v)) +
+                                        QStringLiteral("%"));
+        ProgressBar1->setValue(TruncToInt(v));
+    }
+
+    // 2. Middle-button jump from a cell into the single view.
+    if (s.OPENED) {
+        const bool pressed = PollMiddleButton();
+        if (PageControl1->activePageIndex() == TablePage && pressed) {
+            const QPoint at = Panel1->mapFromGlobal(CursorScreenPos());
+            const int i = HitTestCells(s._Left, s._Top, s._Width, s._Height, s.ITEMS, at.x(), at.y());
+            if (i >= 0) {
+                Pause1Click();
+                PageControl1->setActivePageIndex(VideoPage);
+                s.CurrentSec = cellPosition(s.g_pSeek[i]);
+                Openone1Click();
+                FormResize();
+            }
+        }
+    }
+
+    // 3. The single view's position, progress and loop.
+    if (s.OPENED1 && !s.PAUSED1)
+        SingleViewTick();
+
+    // 4. The volume follows the system's.
+    VolumeFollowUp();
+}
+
+void TForm1::ProgressBar1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int)
+{
+    PlayerState &s = player;
+    if (!s.OPENED)
+        return;
+    const int W = ProgressBar1->width();
+    const double offset = ClickedFraction(X, W) * s.DurationSec / s.ITEMS;
+    ProgressBar1->setValue(BarPositionForClick(ProgressBar1->maximum(), X, W));
+    for (int i = 0; i < s.ITEMS; ++i) {
+        LONGLONG p = SecondsToUnits(s.POSITION[i] + offset);
+        s.g_pSeek[i]->SetPositions(&p, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    }
+}

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -51,6 +52,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     ImageList1 = MakeImageList();
 
     resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
+    // Placed at the centre of the screen.
+    if (const QScreen *where = screen())
+        move(where->availableGeometry().center() - rect().center());
 
     // The constructor's own steps: grid defaults, program folder, pictures.
     player.COLS = 3;

@@ -1,0 +1,66 @@
+#include "tests/support/X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <thread>
+
+X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {}
+
+X11Windows::~X11Windows()
+{
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+std::optional<unsigned long> X11Windows::findWindow(unsigned long window, const std::string &title)
+{
+    XTextProperty name;
+    if (XGetWMName(display_, window, &name) && name.value) {
+        const bool match = title == reinterpret_cast<const char *>(name.value);
+        XFree(name.value);
+        if (match)
+            return window;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<unsigned long> found;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = findWindow(children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::optional<unsigned long> X11Windows::waitForWindow(const std::string &title, std::chrono::milliseconds deadline)
+{
+    if (!display_)
+        return std::nullopt;
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    do {
+        XSync(display_, False);
+        if (auto window = findWindow(DefaultRootWindow(display_), title))
+            return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < until);
+    return std::nullopt;
+}
+
+bool X11Windows::requestClose(unsigned long window)
+{
+    if (!display_)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display_, window, False, NoEventMask, &event) != 0;
+    XFlush(display_);
+    return sent;
+}

@@ -1,0 +1,29 @@
+// Finding and closing top-level windows of another process on the X display
+// named by DISPLAY, for tests that drive the real program from outside.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+class X11Windows {
+public:
+    X11Windows();
+    ~X11Windows();
+    X11Windows(const X11Windows &) = delete;
+    X11Windows &operator=(const X11Windows &) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+
+    // The first window anywhere in the tree whose title is exactly title,
+    // polled until it appears or the deadline passes.
+    std::optional<unsigned long> waitForWindow(const std::string &title, std::chrono::milliseconds deadline);
+
+    // Asks the window to close as a window manager's close button would.
+    bool requestClose(unsigned long window);
+
+private:
+    std::optional<unsigned long> findWindow(unsigned long root, const std::string &title);
+
+    struct _XDisplay *display_ = nullptr;
+};

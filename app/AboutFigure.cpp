@@ -28,28 +28,42 @@ Vec normalized(Vec v)
     return {v.x / n, v.y / n, v.z / n};
 }
 
+// A rotation by an angle, with its sine and cosine worked out once: the head
+// is shaded pixel by pixel.
+struct Rotation {
+    double cos = 1, sin = 0;
+    explicit Rotation(double angle = 0) : cos(std::cos(angle)), sin(std::sin(angle)) {}
+    Rotation inverse() const
+    {
+        Rotation r;
+        r.cos = cos;
+        r.sin = -sin;
+        return r;
+    }
+};
+
 // Screen axes: x right, y down, z toward the viewer.
-Vec turnSideways(Vec v, double a) // positive: toward the viewer's right
+Vec turnSideways(Vec v, Rotation r) // positive angles: toward the viewer's right
 {
-    return {v.x * std::cos(a) + v.z * std::sin(a), v.y, -v.x * std::sin(a) + v.z * std::cos(a)};
+    return {v.x * r.cos + v.z * r.sin, v.y, -v.x * r.sin + v.z * r.cos};
 }
 
-Vec nod(Vec v, double a) // positive: down
+Vec nod(Vec v, Rotation r) // positive angles: down
 {
-    return {v.x, v.y * std::cos(a) + v.z * std::sin(a), -v.y * std::sin(a) + v.z * std::cos(a)};
+    return {v.x, v.y * r.cos + v.z * r.sin, -v.y * r.sin + v.z * r.cos};
 }
 
 // The head's pose: how far it is turned and where its sphere stands.
 struct Pose {
     int dx = 0; // -1 left, 0, 1 right
     int dy = 0; // -1 up, 0, 1 down
-    double turn = 0;
-    double tilt = 0;
+    Rotation turn;
+    Rotation tilt;
     QPointF centre;
     double radius = 0;
 
     Vec toView(Vec head) const { return nod(turnSideways(head, turn), tilt); }
-    Vec toHead(Vec view) const { return turnSideways(nod(view, -tilt), -turn); }
+    Vec toHead(Vec view) const { return turnSideways(nod(view, tilt.inverse()), turn.inverse()); }
     QPointF project(Vec view) const { return centre + QPointF(view.x, view.y) * radius; }
 };
 
@@ -60,8 +74,8 @@ Pose poseFor(int picture)
     Pose p;
     p.dx = (picture - 1) % 3 - 1;
     p.dy = (picture - 1) / 3 - 1;
-    p.turn = p.dx * 0.52;
-    p.tilt = p.dy * 0.40;
+    p.turn = Rotation(p.dx * 0.52);
+    p.tilt = Rotation(p.dy * 0.40);
     p.centre = QPointF(50 + p.dx * 3.0, 42 + p.dy * 2.0) * Scale;
     p.radius = 27.0 * Scale;
     return p;
@@ -94,74 +108,92 @@ const QColor Shell(66, 132, 204);
 const QColor ShellFace(128, 184, 238);
 const QColor ShellEdge(28, 52, 84);
 
-// A surface point as longitude (to the head's right) and latitude (down).
-struct Surface {
-    double lon, lat;
-};
-
-Surface onSurface(Vec head)
+double ellipse(Vec head, double x, double y, double rx, double ry)
 {
-    return {std::atan2(head.x, head.z), std::asin(std::clamp(head.y, -1.0, 1.0))};
-}
-
-double ellipse(Surface s, double lon, double lat, double rLon, double rLat)
-{
-    const double u = (s.lon - lon) / rLon;
-    const double v = (s.lat - lat) / rLat;
+    const double u = (head.x - x) / rx;
+    const double v = (head.y - y) / ry;
     return u * u + v * v;
 }
 
-// The unlit colour of the head's surface; `matte` tells how much the light
-// shapes it (eyes stay bright).
-Rgb surfaceColour(Surface s, const Pose &pose, double &matte)
+// A smooth wave of period 1 between -1 and 1, like a sine: cheap enough for
+// every pixel.
+double wave(double t)
+{
+    const double f = t - std::floor(t);
+    return f < 0.5 ? 8.0 * f * (1.0 - 2.0 * f) : -8.0 * (f - 0.5) * (2.0 - 2.0 * f);
+}
+
+// How far round the head a point lies, as the cosine of its angle from the
+// face's direction in the horizontal plane: 1 at the nose, -1 at the back.
+double aroundCosine(Vec head)
+{
+    const double horizontal = std::sqrt(head.x * head.x + head.z * head.z);
+    return horizontal > 1e-9 ? head.z / horizontal : 0.0;
+}
+
+// The unlit colour of a point on the head (a unit vector in the head's own
+// axes, z out of the face); `matte` tells how much the light shapes it.
+Rgb surfaceColour(Vec head, const Pose &pose, double &matte)
 {
     matte = 1.0;
-    const double absLon = std::abs(s.lon);
-    const bool fringe = s.lat < -0.40 + 0.05 * std::sin(s.lon * 7.0 + 0.6);
-    const bool sides = absLon > 1.25 && s.lat < -0.05;
-    const bool back = absLon > 1.85 && s.lat < 0.55;
+    const double around = aroundCosine(head);
+    const bool fringe = head.y < -0.40 + 0.05 * wave(head.x * 1.1 + 0.1);
+    const bool sides = around < 0.31 && head.y < -0.05;
+    const bool back = around < -0.28 && head.y < 0.55;
     if (fringe || sides || back)
         return Hair;
+    if (head.z <= 0)
+        return Skin;
 
     for (double side : {-1.0, 1.0}) {
-        const double lon = side * 0.35;
-        const double lat = -0.04;
-        const double eye = ellipse(s, lon, lat, 0.165, 0.21);
+        const double x = side * 0.34;
+        const double y = -0.04;
+        const double eye = ellipse(head, x, y, 0.155, 0.21);
         if (eye < 1.0) {
             matte = 0.3;
             // The gaze leads the head: the pupils sit toward the direction.
-            const double pLon = lon + pose.dx * 0.06;
-            const double pLat = lat + pose.dy * 0.075;
-            if (ellipse(s, pLon - 0.032, pLat - 0.045, 0.032, 0.038) < 1.0)
+            const double px = x + pose.dx * 0.055;
+            const double py = y + pose.dy * 0.075;
+            if (ellipse(head, px - 0.03, py - 0.045, 0.03, 0.038) < 1.0)
                 return White;
-            if (ellipse(s, pLon, pLat, 0.095, 0.115) < 1.0)
+            if (ellipse(head, px, py, 0.09, 0.115) < 1.0)
                 return Pupil;
             return eye > 0.76 ? EyeRim : White;
         }
-        const double browLon = (s.lon - lon) / 0.15;
-        if (std::abs(browLon) < 1.0) {
-            const double browLat = -0.295 - 0.05 * (1.0 - browLon * browLon);
-            if (std::abs(s.lat - browLat) < 0.03)
+        const double browX = (head.x - x) / 0.14;
+        if (std::abs(browX) < 1.0) {
+            const double browY = -0.29 - 0.05 * (1.0 - browX * browX);
+            if (std::abs(head.y - browY) < 0.03)
                 return Hair;
         }
     }
 
-    if (std::abs(s.lon) < 0.27) {
-        const double smile = 0.31 + 1.2 * (0.0729 - s.lon * s.lon);
-        const double taper = 1.0 - std::pow(s.lon / 0.27, 4);
-        if (std::abs(s.lat - smile) < 0.03 * taper + 0.008)
+    if (std::abs(head.x) < 0.26) {
+        const double u = head.x / 0.26;
+        const double smile = 0.31 + 0.08 * (1.0 - u * u);
+        const double taper = 1.0 - u * u * u * u;
+        if (std::abs(head.y - smile) < 0.03 * taper + 0.008)
             return Mouth;
     }
-    if (ellipse(s, 0, 0.14, 0.06, 0.05) < 1.0)
+    if (ellipse(head, 0, 0.14, 0.06, 0.05) < 1.0)
         return Nose;
 
     Rgb skin = Skin;
     for (double side : {-1.0, 1.0}) {
-        const double d = ellipse(s, side * 0.56, 0.21, 0.14, 0.10);
+        const double d = ellipse(head, side * 0.53, 0.21, 0.13, 0.10);
         if (d < 1.0)
             skin = mix(skin, Blush, 0.45 * (1.0 - d));
     }
     return skin;
+}
+
+// x to the 40th power, for a narrow highlight.
+double pow40(double x)
+{
+    const double x2 = x * x;
+    const double x8 = x2 * x2 * x2 * x2;
+    const double x32 = x8 * x8 * x8 * x8;
+    return x32 * x8;
 }
 
 std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
@@ -185,10 +217,10 @@ void paintHead(QImage &image, const Pose &pose)
                 continue;
             const Vec normal{vx, vy, std::sqrt(zz)};
             double matte = 1.0;
-            const Rgb base = surfaceColour(onSurface(pose.toHead(normal)), pose, matte);
+            const Rgb base = surfaceColour(pose.toHead(normal), pose, matte);
             const double lambert = std::max(0.0, dot(normal, light));
             const double shade = (1.0 - matte) + matte * (0.45 + 0.65 * lambert);
-            const double sheen = 36.0 * matte * std::pow(std::max(0.0, dot(normal, halfway)), 40.0);
+            const double sheen = 36.0 * matte * pow40(std::max(0.0, dot(normal, halfway)));
             line[x] = qRgb(channel(base.r * shade + sheen), channel(base.g * shade + sheen),
                            channel(base.b * shade + sheen));
         }

@@ -18,11 +18,15 @@ constexpr int ClientWidth = 320;
 constexpr int ClientHeight = 232;
 constexpr int FigureSize = 100;
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+// A label at its designed place that grows to show all of its text, in
+// whatever font the desktop puts in for the design's.
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, const QFont &font)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
+    label->setFont(font);
+    const QSize fits = label->sizeHint();
+    label->setGeometry(QRect(geometry.topLeft(), geometry.size().expandedTo(fits)));
     return label;
 }
 
@@ -48,10 +52,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     // Lowered outside, raised inside: an etched frame.
     Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
-    ProductName = makeLabel(Panel1, "ProductName", QStringLiteral("Tessaplay Devo"), QRect(111, 21, 164, 13));
-    ProductName->setFont(bold);
-    Version = makeLabel(Panel1, "Version", QStringLiteral("Version 1.0"), QRect(111, 40, 65, 13));
-    Version->setFont(bold);
+    ProductName = makeLabel(Panel1, "ProductName", QStringLiteral("Tessaplay Devo"), QRect(111, 21, 164, 13), bold);
+    Version = makeLabel(Panel1, "Version", QStringLiteral("Version 1.0"), QRect(111, 40, 65, 13), bold);
 
     Comments = new TLinkLabel(QStringLiteral("www.example.com"), Panel1);
     Comments->setObjectName(QStringLiteral("Comments"));

@@ -170,16 +170,18 @@ protected:
     void TearDown() override
     {
         form.reset();
-        SetSystemVolume(nullptr);
+        if (previous)
+            SetSystemVolume(std::move(*previous));
     }
     CountingVolume &useVolume(std::unique_ptr<SystemVolume> real)
     {
         auto counting = std::make_unique<CountingVolume>(std::move(real));
         CountingVolume &ref = *counting;
-        SetSystemVolume(std::move(counting));
+        previous = SetSystemVolume(std::move(counting));
         return ref;
     }
     std::unique_ptr<TForm1> form;
+    std::optional<std::unique_ptr<SystemVolume>> previous;
 };
 
 TEST_F(MainWindowVolume, OutsideChangeBringsBothSlidersTo46InOneTick)
@@ -252,4 +254,15 @@ TEST_F(MainWindowVolume, TicksSkipQuietlyWithoutAServerAndFollowItWhenItReturns)
     form->Timer1Timer();
     EXPECT_EQ(form->TrackBar1->value(), 80);
     EXPECT_EQ(form->TrackBar3->value(), 80);
+}
+
+TEST(DefaultSystemVolume, IsTheDesktopsSoundServer)
+{
+    std::unique_ptr<SystemVolume> previous = SetSystemVolume(nullptr);
+    SystemVolume &volume = CurrentSystemVolume();
+    EXPECT_NE(dynamic_cast<PulseSystemVolume *>(&volume), nullptr);
+    if (!qEnvironmentVariable("PULSE_SERVER").isEmpty()) {
+        EXPECT_TRUE(PollUntil([&] { return volume.Read().has_value(); }));
+    }
+    SetSystemVolume(std::move(previous));
 }

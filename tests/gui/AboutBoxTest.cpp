@@ -5,6 +5,7 @@
 #include "app/widgets/TLinkLabel.h"
 #include "engine/PlayerState.h"
 #include "table/MiddleButton.h"
+#include "tests/support/PollUntil.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -41,11 +42,13 @@ protected:
         form.reset();
     }
 
-    std::vector<int> visiblePictures() const
+    std::vector<int> visiblePictures() const { return visiblePictures(*box); }
+
+    static std::vector<int> visiblePictures(const TAboutBox &dialog)
     {
         std::vector<int> shown;
-        const QLabel *images[] = {box->Image1, box->Image2, box->Image3, box->Image4, box->Image5,
-                                  box->Image6, box->Image7, box->Image8, box->Image9};
+        const QLabel *images[] = {dialog.Image1, dialog.Image2, dialog.Image3, dialog.Image4, dialog.Image5,
+                                  dialog.Image6, dialog.Image7, dialog.Image8, dialog.Image9};
         for (int k = 1; k <= 9; ++k)
             if (!images[k - 1]->isHidden())
                 shown.push_back(k);
@@ -126,7 +129,10 @@ TEST_F(AboutBoxTest, NoPictureBeforeTheFirstTickAndTheTimerRunsFromCreation)
     TAboutBox fresh(form.get());
     EXPECT_TRUE(fresh.Timer1->isActive());
     EXPECT_FALSE(fresh.isVisible());
-    EXPECT_TRUE(visiblePictures().empty());
+    EXPECT_TRUE(visiblePictures(fresh).empty());
+    // Its own ticks choose a picture while it is still hidden.
+    cursor = QPoint(-5000, -5000);
+    EXPECT_TRUE(PollUntil([&] { return visiblePictures(fresh) == std::vector<int>{1}; }));
 }
 
 struct GazeCase {

@@ -5,6 +5,7 @@
 #include "sound/PulseLevels.h"
 #include "sound/PulseSystemVolume.h"
 #include "sound/SoundFigures.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/PulseTestServer.h"
 
 #include <QElapsedTimer>

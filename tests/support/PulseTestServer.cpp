@@ -1,11 +1,10 @@
 #include "tests/support/PulseTestServer.h"
 
-#include <QCoreApplication>
+#include "tests/support/PollUntil.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QThread>
 
 PulseTestServer::PulseTestServer()
 {
@@ -86,17 +85,4 @@ std::vector<std::uint32_t> SinkVolumes(const QString &server, const QString &sin
     for (auto it = channel.globalMatch(out->section(QLatin1Char('\n'), 0, 0)); it.hasNext();)
         volumes.push_back(it.next().captured(1).toUInt());
     return volumes;
-}
-
-bool PollUntil(const std::function<bool()> &condition, std::chrono::milliseconds deadline)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > deadline.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
 }

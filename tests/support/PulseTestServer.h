@@ -8,9 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,8 +38,3 @@ std::optional<QString> Pactl(const QString &server, const QStringList &args);
 
 // The raw channel volumes of a sink as pactl reports them; empty on failure.
 std::vector<std::uint32_t> SinkVolumes(const QString &server, const QString &sink = QStringLiteral("@DEFAULT_SINK@"));
-
-// Polls condition, handling Qt events in between, until it holds or the
-// deadline passes. Deadlines are generous: the machine may be loaded.
-bool PollUntil(const std::function<bool()> &condition,
-               std::chrono::milliseconds deadline = std::chrono::seconds(20));

@@ -84,6 +84,8 @@ struct GraphFacet : FacetBase<IGraphBuilder, Facet::Graph> {
         }
         g.renderedFile = file;
         log("RenderFile(" + utf8(g.renderedFile) + (playList ? ", playlist)" : ")"));
+        if (g.renderedFile.empty())
+            return VFW_E_NOT_FOUND; // like a real graph: no file of that name
         return fails(FailStep::Render) ? VFW_E_UNSUPPORTED_STREAM : S_OK;
     }
 };

@@ -28,7 +28,12 @@ void FormFixture::SetUp()
     comBaseline = ComInitCount();
 
     saved_ = std::make_shared<Saved>();
-    saved_->sink = SetMessageSink([this](const QString &text) { messages.push_back(text.toStdString()); });
+    // Messages go into the call log too, so their place among the graph
+    // calls can be asserted.
+    saved_->sink = SetMessageSink([this](const QString &text) {
+        messages.push_back(text.toStdString());
+        graphs.calls.push_back("ShowMessage(" + text.toStdString() + ")");
+    });
     saved_->chooser = TOpenDialog::SetChooser([this](QWidget *) -> std::optional<QStringList> {
         ++dialogRuns;
         if (dialogAnswers.empty())

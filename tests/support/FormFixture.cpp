@@ -42,7 +42,11 @@ void FormFixture::SetUp()
         dialogAnswers.pop_front();
         return answer;
     });
-    saved_->pointer = SetPointerSource({[this] { return middleDown; }, [this] { return cursorOnScreen; }});
+    saved_->pointer = SetPointerSource({[this] {
+                                            ++middlePolls;
+                                            return middleDown;
+                                        },
+                                        [this] { return cursorOnScreen; }});
     saved_->opener = SetDesktopOpener([this](const QUrl &url) { opened.push_back(url); });
     auto fakeVolume = std::make_unique<fake::FakeSystemVolume>();
     volume = fakeVolume.get();

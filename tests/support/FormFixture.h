@@ -57,6 +57,7 @@ protected:
     std::deque<std::optional<QStringList>> dialogAnswers; // nullopt = Cancel
     int dialogRuns = 0;
     bool middleDown = false;
+    int middlePolls = 0;
     QPoint cursorOnScreen;
     std::vector<QUrl> opened;
 

@@ -348,6 +348,19 @@ TEST_F(SingleView, AWindowResizeLetterboxesAnOpenViewOnly)
     EXPECT_EQ(graphs.callsContaining("g9.SetWindowPosition").back(), "g9.SetWindowPosition(0,0,531,398)");
 }
 
+TEST_F(SingleView, AResizeWhileTheTableShowsLetterboxesForTheNewPageSize)
+{
+    Open();
+    form->PageControl1->setActivePageIndex(1);
+    Resize(151, 0); // Panel6 becomes 1000 x 398 though it is not shown
+    EXPECT_EQ(form->Panel6->size(), QSize(1000, 398));
+    EXPECT_EQ(form->Panel3->geometry(), QRect(235, 0, 530, 398));
+    EXPECT_EQ(graphs.callsContaining("g9.SetWindowPosition").back(), "g9.SetWindowPosition(0,0,530,398)");
+    form->PageControl1->setActivePageIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Panel3->geometry(), QRect(235, 0, 530, 398));
+}
+
 TEST_F(SingleView, APageWithoutHeightKeepsAllItsWidthAsMargin)
 {
     Open();

@@ -122,27 +122,11 @@ struct SeekingFacet : FacetBase<IMediaSeeking, Facet::Seeking> {
     using FacetBase::FacetBase;
     HRESULT GetDuration(LONGLONG *duration) override
     {
-        log("GetDuration");
-        if (!duration)
-            return E_POINTER;
-        if (fails(FailStep::Duration)) {
-            *duration = Poison;
-            return E_FAIL;
-        }
-        *duration = g.duration;
-        return S_OK;
+        return report("GetDuration", FailStep::Duration, g.duration, duration);
     }
     HRESULT GetCurrentPosition(LONGLONG *current) override
     {
-        log("GetCurrentPosition");
-        if (!current)
-            return E_POINTER;
-        if (fails(FailStep::Position)) {
-            *current = Poison;
-            return E_FAIL;
-        }
-        *current = g.position;
-        return S_OK;
+        return report("GetCurrentPosition", FailStep::Position, g.position, current);
     }
     HRESULT SetPositions(LONGLONG *current, DWORD currentFlags, LONGLONG *stop, DWORD stopFlags) override
     {
@@ -164,6 +148,20 @@ struct SeekingFacet : FacetBase<IMediaSeeking, Facet::Seeking> {
     {
         log("SetRate(" + exact(rate) + ")");
         g.rate = rate;
+        return S_OK;
+    }
+
+private:
+    HRESULT report(const char *call, FailStep step, LONGLONG value, LONGLONG *out)
+    {
+        log(call);
+        if (!out)
+            return E_POINTER;
+        if (fails(step)) {
+            *out = Poison;
+            return E_FAIL;
+        }
+        *out = value;
         return S_OK;
     }
 };

@@ -29,6 +29,16 @@ Strings CloseCalls(int serial, bool seekingBeforeControl = false)
             G(serial, "Release(control)"), G(serial, "Release(seeking)"), G(serial, "Release(graph)")};
 }
 
+// Closing a whole table of n cells, last cell first.
+Strings TableCloseCalls(int n)
+{
+    Strings out;
+    for (int k = n - 1; k >= 0; --k)
+        for (const std::string &c : CloseCalls(k))
+            out.push_back(c);
+    return out;
+}
+
 Strings Concat(std::initializer_list<Strings> parts)
 {
     Strings out;
@@ -245,13 +255,7 @@ TEST_F(TablePlayback, StopClosesTheCellsLastFirstThenTheSingleView)
     const auto mark = Mark();
     form->Stop1Click();
 
-    Strings expected;
-    for (int k = 8; k >= 0; --k)
-        for (const std::string &c : CloseCalls(k))
-            expected.push_back(c);
-    for (const std::string &c : CloseCalls(9, true))
-        expected.push_back(c);
-    EXPECT_EQ(CallsSince(mark), expected);
+    EXPECT_EQ(CallsSince(mark), Concat({TableCloseCalls(9), CloseCalls(9, true)}));
     EXPECT_EQ(ComInitCount(), comBaseline);
     EXPECT_FALSE(player.OPENED);
     EXPECT_FALSE(player.OPENED1);
@@ -385,10 +389,7 @@ TEST_P(TableSizeCommand, StopsAnOpenTableAndReopensItAtTheNewSizeOnTheTablePage)
     EXPECT_EQ(graphs.created(), 9 + items);
     // The old cells close last first before the first new graph exists.
     const Strings since = CallsSince(mark);
-    Strings closes;
-    for (int k = 8; k >= 0; --k)
-        for (const std::string &s : CloseCalls(k))
-            closes.push_back(s);
+    const Strings closes = TableCloseCalls(9);
     ASSERT_GT(since.size(), closes.size());
     EXPECT_EQ(Strings(since.begin(), since.begin() + static_cast<std::ptrdiff_t>(closes.size())), closes);
     EXPECT_EQ(since[closes.size()], "g9.Create");
@@ -414,12 +415,7 @@ TEST_F(TablePlayback, OpeningWhileOpenClosesTheOldTableLastCellFirstAndTheSingle
     OpenTable(QStringLiteral("/films/second.mp4"));
 
     const Strings since = CallsSince(mark);
-    Strings closes;
-    for (int k = 8; k >= 0; --k)
-        for (const std::string &s : CloseCalls(k))
-            closes.push_back(s);
-    for (const std::string &s : CloseCalls(9, true))
-        closes.push_back(s);
+    const Strings closes = Concat({TableCloseCalls(9), CloseCalls(9, true)});
     ASSERT_GT(since.size(), closes.size());
     EXPECT_EQ(Strings(since.begin(), since.begin() + static_cast<std::ptrdiff_t>(closes.size())), closes);
     EXPECT_EQ(graphs.callsContaining("g10.RenderFile"), Strings{"g10.RenderFile(/films/second.mp4)"});

@@ -116,6 +116,20 @@ TEST_F(LayoutHandlers, AResizeWhileAnotherPageShowsUsesTheTablePanelsNewSize)
     EXPECT_EQ(CellGraph(2)->width, r.width);
 }
 
+TEST_F(LayoutHandlers, CellsTooSmallForAPictureGetNegativeSizesUnchanged)
+{
+    form->Panel1->setFixedSize(10, 10);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Panel1->size(), QSize(10, 10));
+    form->N6x61Click();
+    OpenTable();
+    ASSERT_TRUE(player.OPENED);
+    EXPECT_EQ(Rect(0), "2,1,-2,-1");
+    EXPECT_EQ(graphs.callsContaining("g0.SetWindowPosition"),
+              (Strings{"g0.SetWindowPosition(2,1,-2,-1)", "g0.SetWindowPosition(2,1,-2,-1)"}));
+    EXPECT_EQ(CellGraph(35)->width, player._Width[35]);
+}
+
 TEST_F(LayoutHandlers, SetCoordsAppliesTheStoredRectanglesWithoutRecomputing)
 {
     OpenTable();

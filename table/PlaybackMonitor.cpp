@@ -71,7 +71,7 @@ void TForm1::Timer1Timer()
         const double v = TableProgressThousandths(s.ITEMS, elapsed, s.DurationSec);
         StatusBar1->setPanelText(1, QStringLiteral("Table playing: ") + FloatToStr(ProgressPercent(v)) +
                                         QStringLiteral("%"));
-        ProgressBar1->setValue(TruncToInt(v));
+        ProgressBar1->setPosition(TruncToInt(v));
     }
 
     // 2. Middle-button jump from a cell into the single view.
@@ -105,7 +105,7 @@ void TForm1::ProgressBar1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X
         return;
     const int W = ProgressBar1->width();
     const double offset = ClickedFraction(X, W) * s.DurationSec / s.ITEMS;
-    ProgressBar1->setValue(BarPositionForClick(ProgressBar1->maximum(), X, W));
+    ProgressBar1->setPosition(BarPositionForClick(ProgressBar1->maximum(), X, W));
     for (int i = 0; i < s.ITEMS; ++i) {
         LONGLONG p = SecondsToUnits(s.POSITION[i] + offset);
         s.g_pSeek[i]->SetPositions(&p, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);

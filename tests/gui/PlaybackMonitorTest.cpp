@@ -95,6 +95,14 @@ TEST_F(Monitor, AfterTheLoopTheTablePlaysOnFromItsOffsets)
     EXPECT_EQ(CellGraph(0)->state, fake::FakeFilterGraph::RunState::Running);
 }
 
+TEST_F(Monitor, ALastCellBeforeItsOffsetPutsTheBarAtItsStart)
+{
+    form->ProgressBar1->setValue(1000);
+    TickWithLastCellAt(790000000); // a second before its offset
+    EXPECT_EQ(Panel(1), "Table playing: -10%");
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+}
+
 TEST_F(Monitor, APausedTableGetsNoProgressAndNoLoop)
 {
     form->Pause1Click();

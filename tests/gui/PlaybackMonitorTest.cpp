@@ -317,6 +317,28 @@ TEST_F(Monitor, AJumpWhileTheSingleViewIsOpenReplacesIt)
     EXPECT_EQ(graphs.refsHeld(), 10 * 5);
 }
 
+TEST_F(Monitor, TicksDuringAFailedJumpsMessageRepeatNothing)
+{
+    graphs.failAt(FailStep::Render, 9);
+    std::vector<std::string> nested;
+    duringMessage = [&] {
+        const auto mark = Mark();
+        form->Timer1Timer(); // the button is still down over cell 4
+        nested = CallsSince(mark);
+    };
+    PressMiddleAt({338, 134});
+    form->Timer1Timer();
+    ASSERT_EQ(messages, Strings{"zideza: unable to render"});
+    // The Video page is up and the table paused: no jump, no progress, no
+    // single view section.
+    EXPECT_TRUE(nested.empty());
+    EXPECT_EQ(graphs.created(), 10);
+    EXPECT_FALSE(player.OPENED1);
+    EXPECT_TRUE(player.PAUSED);
+    EXPECT_EQ(Page(), 2);
+    EXPECT_EQ(player.CurrentSec, 40.0);
+}
+
 TEST_F(Monitor, NoTableMeansNoButtonPoll)
 {
     form->Stop1Click();

@@ -245,6 +245,25 @@ INSTANTIATE_TEST_SUITE_P(EveryBuildingStep, FailureAtCellThree,
                          ::testing::Values(FailStep::Create, FailStep::Control, FailStep::Event, FailStep::Render,
                                            FailStep::Run));
 
+TEST_F(TablePlayback, TicksDuringAFailureMessageLeaveTheHalfBuiltTableAlone)
+{
+    graphs.failAt(FailStep::Run, 5);
+    std::size_t atMessage = 0;
+    duringMessage = [&] {
+        atMessage = Mark();
+        PressMiddleAt({55, 2});
+        form->Timer1Timer();
+        form->Timer1Timer();
+    };
+    OpenTable();
+    ASSERT_EQ(messages, Strings{"zideza: unable to run"});
+    // Nothing between the message and the clean-up that follows it.
+    EXPECT_EQ(graphs.calls[atMessage], "g5.Release(window)");
+    EXPECT_EQ(middlePolls, 0);
+    EXPECT_FALSE(player.OPENED1);
+    EXPECT_EQ(graphs.refsHeld(), 0);
+}
+
 TEST_F(TablePlayback, StopClosesTheCellsLastFirstThenTheSingleView)
 {
     OpenTable();

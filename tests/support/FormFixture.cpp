@@ -33,6 +33,8 @@ void FormFixture::SetUp()
     saved_->sink = SetMessageSink([this](const QString &text) {
         messages.push_back(text.toStdString());
         graphs.calls.push_back("ShowMessage(" + text.toStdString() + ")");
+        if (duringMessage)
+            duringMessage();
     });
     saved_->chooser = TOpenDialog::SetChooser([this](QWidget *) -> std::optional<QStringList> {
         ++dialogRuns;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ protected:
     std::unique_ptr<TForm1> form;
 
     std::vector<std::string> messages;
+    // Runs while a message box is up, like the ticks that its modal loop
+    // keeps delivering.
+    std::function<void()> duringMessage;
     std::deque<std::optional<QStringList>> dialogAnswers; // nullopt = Cancel
     int dialogRuns = 0;
     bool middleDown = false;

@@ -178,8 +178,9 @@ TEST_P(SingleViewTransport, FollowsTheStateTable)
     else
         form->BitBtn4->click();
     EXPECT_EQ(CallsSince(mark), *c.call ? Strings{std::string("g9.") + c.call} : Strings{});
-    if (c.state != ViewState::Closed)
+    if (c.state != ViewState::Closed) {
         EXPECT_EQ(player.PAUSED1, c.pausedAfter);
+    }
     EXPECT_TRUE(player.PAUSED); // the table is never touched
 }
 

@@ -336,8 +336,9 @@ TEST_P(TableTransport, FollowsTheStateTable)
             expected.push_back(G(i, call));
         }
     EXPECT_EQ(CallsSince(mark), expected);
-    if (c.state != TableState::Closed)
+    if (c.state != TableState::Closed) {
         EXPECT_EQ(player.PAUSED, c.pausedAfter);
+    }
     EXPECT_EQ(player.OPENED, c.state != TableState::Closed);
 }
 

@@ -90,8 +90,9 @@ TEST_P(VideoSlotFailure, ShowsItsMessageReturnsItsCodeAndHoldsNothing)
     EXPECT_EQ(messages, Strings{c.message});
     EXPECT_LT(player.hr, 0);
     EXPECT_EQ(graphs.refsHeld(), 0);
-    if (const fake::FakeFilterGraph *g = graphs.graph(0))
+    if (const fake::FakeFilterGraph *g = graphs.graph(0)) {
         EXPECT_EQ(g->overReleases(), 0);
+    }
 
     const std::string shown = std::string("ShowMessage(") + c.message + ")";
     const auto at = std::find(graphs.calls.begin(), graphs.calls.end(), shown);

@@ -2,7 +2,9 @@
 
 #include <gst/pbutils/missing-plugins.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -56,17 +58,32 @@ void KeepOnlyGraphMessages(GstBus *bus)
     gst_bus_set_sync_handler(bus, keepGraphMessages, nullptr, nullptr);
 }
 
-HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit)
+HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking)
 {
     using Clock = std::chrono::steady_clock;
+    // How often the pipeline is looked at, and how long it may look idle: a
+    // preroll ends within microseconds of its last task stopping.
+    constexpr std::chrono::milliseconds LookEvery{50};
+    constexpr std::chrono::milliseconds IdleGrace{300};
     const Clock::time_point end = Clock::now() + limit;
+    std::optional<Clock::time_point> idleSince;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now());
-        if (left.count() <= 0)
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
             return VFW_E_TIMEOUT;
-        const GstMessagePtr message(gst_bus_timed_pop(bus, static_cast<GstClockTime>(left.count())));
+        if (stillWorking())
+            idleSince.reset();
+        else if (!idleSince)
+            idleSince = now;
+        else if (now - *idleSince >= IdleGrace) {
+            const HRESULT hr = PendingBusError(bus);
+            return FAILED(hr) ? hr : VFW_E_UNSUPPORTED_STREAM;
+        }
+
+        const auto slice = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min<Clock::duration>(end - now, LookEvery));
+        const GstMessagePtr message(gst_bus_timed_pop(bus, static_cast<GstClockTime>(slice.count())));
         if (!message)
-            return VFW_E_TIMEOUT;
+            continue;
         switch (GST_MESSAGE_TYPE(message.get())) {
         case GST_MESSAGE_ERROR:
             return errorCode(message.get());

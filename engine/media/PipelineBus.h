@@ -15,8 +15,9 @@ void KeepOnlyGraphMessages(GstBus *bus);
 
 // Waits until the pipeline has prerolled (ASYNC_DONE) or failed (ERROR), at
 // most `limit`. A missing video decoder fails the preroll even when the sound
-// decodes. S_OK, or a failure code.
-HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit);
+// decodes, and so does a pipeline whose `stillWorking` stays false for a
+// moment (it gave up without a word). S_OK, or a failure code.
+HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking);
 
 // Hands every waiting message to `handle`, without blocking.
 void DrainBus(GstBus *bus, const std::function<void(GstMessage *)> &handle);

@@ -7,6 +7,7 @@
 #include "engine/media/MediaTeardown.h"
 #include "engine/media/PipelineBus.h"
 #include "engine/media/StillPicture.h"
+#include "engine/media/StreamingTasks.h"
 #include "engine/media/VideoSinkBin.h"
 
 #include <QFile>
@@ -116,7 +117,10 @@ HRESULT PlaybinPipeline::preroll()
         hr = PendingBusError(bus_.get());
         return FAILED(hr) ? hr : E_FAIL;
     }
-    hr = change == GST_STATE_CHANGE_ASYNC ? WaitForPreroll(bus_.get(), PrerollLimit) : PendingBusError(bus_.get());
+    GstElement *playbin = playbin_.get();
+    hr = change == GST_STATE_CHANGE_ASYNC
+             ? WaitForPreroll(bus_.get(), PrerollLimit, [playbin] { return AnyStreamingTaskRunning(playbin); })
+             : PendingBusError(bus_.get());
     if (FAILED(hr))
         return hr;
     if (DecodedStreamCount(playbin_.get()) == 0 || IsStillPicture(playbin_.get()))

@@ -1,5 +1,6 @@
 #include "engine/media/StillPicture.h"
 
+#include "engine/media/GstIterate.h"
 #include "engine/media/GstPtr.h"
 
 #include <cstring>
@@ -16,31 +17,14 @@ bool isTypeFinder(GstElement *element)
 GstCapsPtr fileType(GstElement *playbin)
 {
     GstCapsPtr type;
-    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(playbin));
-    GValue item = G_VALUE_INIT;
-    bool done = false;
-    while (!done && !type) {
-        switch (gst_iterator_next(it, &item)) {
-        case GST_ITERATOR_OK: {
-            GstElement *element = GST_ELEMENT(g_value_get_object(&item));
-            if (isTypeFinder(element)) {
-                GstCaps *caps = nullptr;
-                g_object_get(element, "caps", &caps, nullptr);
-                type.reset(caps);
-            }
-            g_value_reset(&item);
-            break;
-        }
-        case GST_ITERATOR_RESYNC:
-            gst_iterator_resync(it);
-            break;
-        default:
-            done = true;
-            break;
-        }
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
+    VisitElementsUntil(playbin, [&type](GstElement *element) {
+        if (!isTypeFinder(element))
+            return false;
+        GstCaps *caps = nullptr;
+        g_object_get(element, "caps", &caps, nullptr);
+        type.reset(caps);
+        return true;
+    });
     return type;
 }
 

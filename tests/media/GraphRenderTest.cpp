@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"RandomBytes", [] { return Clips().randomBytesFile(); }},
                       BadCase{"TruncatedMp4", [] { return Clips().truncatedMp4(); }},
                       BadCase{"Directory", [] { return Clips().directory(); }},
+                      BadCase{"NamedPipe", [] { return Clips().namedPipe(); }},
                       // A picture has no time line to play: refused on purpose.
                       BadCase{"StillPicture", [] { return Clips().stillPicture(); }}),
     [](const auto &info) { return std::string(info.param.name); });

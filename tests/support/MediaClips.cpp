@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -194,6 +198,16 @@ QString MediaClips::directory()
 {
     const QString folderPath = path(QStringLiteral("folder.mp4"));
     return QDir().mkpath(folderPath) ? folderPath : QString();
+}
+
+QString MediaClips::namedPipe()
+{
+    const QString pipePath = path(QStringLiteral("pipe.mp4"));
+    if (!QFileInfo::exists(pipePath) && mkfifo(QFile::encodeName(pipePath).constData(), 0600) != 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }
+    return pipePath;
 }
 
 QString MediaClips::missingFile() const

@@ -51,6 +51,8 @@ public:
     // An MP4 cut in half before its index (ffmpeg writes the index last).
     QString truncatedMp4();
     QString directory();
+    // A named pipe nobody writes to: opening it for reading would block.
+    QString namedPipe();
     QString missingFile() const;
     // A single PNG picture.
     QString stillPicture();

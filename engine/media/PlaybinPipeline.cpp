@@ -134,6 +134,10 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     if (!rendered_)
         return E_UNEXPECTED;
     readBus();
+    // Asking for the state the graph is already in changes nothing (a
+    // repeated PAUSED would nudge the reported position).
+    if (state == target_)
+        return S_OK;
     target_ = state;
     switch (gst_element_set_state(playbin_.get(), state)) {
     case GST_STATE_CHANGE_FAILURE:

@@ -101,6 +101,13 @@ HRESULT PlaybinPipeline::build(const QString &path)
 
     g_object_set(playbin_.get(), "uri", uri.get(), "flags", PlayVideo | PlayAudio | PlaySoftVolume, "video-sink",
                  videoSink_->element(), "audio-sink", audioSink_.get(), "audio-filter", tempo.get(), nullptr);
+    // Every graph runs on the system clock. A sound server's clock stands
+    // still after each flushing seek for as long as the server's latency
+    // (up to 2 s on a null sink), which would freeze picture and position;
+    // the sound sink follows the system clock instead.
+    GstClock *clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock);
+    gst_object_unref(clock);
     LimitDecoderThreads(playbin_.get());
     bus_.reset(gst_element_get_bus(playbin_.get()));
     KeepOnlyGraphMessages(bus_.get());

@@ -33,6 +33,8 @@ public:
             std::exchange(p_, nullptr)->Release();
     }
     I *get() const { return p_; }
+    // Gives the reference away.
+    I *detach() { return std::exchange(p_, nullptr); }
     I *operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
     void **out()

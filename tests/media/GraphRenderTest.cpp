@@ -5,6 +5,8 @@
 #include "engine/media/MediaInterfaces.h"
 #include "tests/media/GraphTestKit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <gst/gst.h>
@@ -240,15 +242,29 @@ TEST(UndecodableVideo, FailsEvenWhenTheSoundDecodes)
     EXPECT_EQ(S_OK, RenderPath(again.graph.get(), path));
 }
 
-TEST(RenderFile, OneFilePerGraph)
+TEST(RenderFile, TakesNamesWithSpacesSignsAndNonAsciiLetters)
+{
+    const QString path = ClipPath(H264OnlyMp4Recipe());
+    ASSERT_FALSE(path.isEmpty());
+    const QString unusual = QDir(Clips().folder()).filePath(QStringLiteral("Film #1 100% – Größe & 'ça?'.mp4"));
+    ASSERT_TRUE(QFile::exists(unusual) || QFile::copy(path, unusual));
+    TestGraph g = CreateTestGraph();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(S_OK, RenderPath(g.graph.get(), unusual));
+}
+
+TEST(RenderFile, RefusesANullNameAndASecondFile)
 {
     const QString path = ClipPath(H264OnlyMp4Recipe());
     ASSERT_FALSE(path.isEmpty());
     TestGraph g = CreateTestGraph();
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LT(g.graph->RenderFile(nullptr, nullptr), 0);
     ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
     EXPECT_LT(RenderPath(g.graph.get(), path), 0);
-    EXPECT_EQ(S_OK, g.graph->RenderFile(nullptr, nullptr) < 0 ? S_OK : E_FAIL);
+    // The first file still plays.
+    EXPECT_GE(g.control->Run(), 0);
+    EXPECT_TRUE(PollUntil([&] { return PositionSeconds(g.seek.get()) > 0.2; }));
 }
 
 } // namespace

@@ -33,71 +33,43 @@ QStringList videoEncoderArgs(const ClipRecipe &r)
 
 ClipRecipe H264AacMp4Recipe()
 {
-    ClipRecipe r;
-    r.fileName = QStringLiteral("h264_aac.mp4");
-    r.videoCodec = QStringLiteral("libx264");
-    r.audioCodec = QStringLiteral("aac");
-    return r;
+    return {.fileName = QStringLiteral("h264_aac.mp4"), .videoCodec = QStringLiteral("libx264"),
+            .audioCodec = QStringLiteral("aac")};
 }
 
 ClipRecipe Vp8VorbisWebmRecipe()
 {
-    ClipRecipe r;
-    r.fileName = QStringLiteral("vp8_vorbis.webm");
-    r.videoCodec = QStringLiteral("libvpx");
-    r.audioCodec = QStringLiteral("libvorbis");
-    r.width = 352;
-    r.height = 288;
-    return r;
+    return {.fileName = QStringLiteral("vp8_vorbis.webm"), .videoCodec = QStringLiteral("libvpx"),
+            .audioCodec = QStringLiteral("libvorbis"), .width = 352, .height = 288};
 }
 
 ClipRecipe Vp9OnlyWebmRecipe()
 {
-    ClipRecipe r;
-    r.fileName = QStringLiteral("vp9_only.webm");
-    r.videoCodec = QStringLiteral("libvpx-vp9");
-    r.width = 256;
-    r.height = 144;
-    r.fps = 30;
-    r.seconds = 6.0;
-    return r;
+    return {.fileName = QStringLiteral("vp9_only.webm"), .videoCodec = QStringLiteral("libvpx-vp9"), .width = 256,
+            .height = 144, .fps = 30, .seconds = 6.0};
 }
 
 ClipRecipe H264OnlyMp4Recipe()
 {
-    ClipRecipe r = H264AacMp4Recipe();
-    r.fileName = QStringLiteral("h264_only.mp4");
-    r.audioCodec.clear();
-    r.width = 160;
-    r.height = 120;
-    r.fps = 50;
-    r.seconds = 4.0;
-    return r;
+    return {.fileName = QStringLiteral("h264_only.mp4"), .videoCodec = QStringLiteral("libx264"), .width = 160,
+            .height = 120, .fps = 50, .seconds = 4.0};
 }
 
 ClipRecipe AacOnlyM4aRecipe()
 {
-    ClipRecipe r;
-    r.fileName = QStringLiteral("aac_only.m4a");
-    r.audioCodec = QStringLiteral("aac");
-    r.seconds = 5.0;
-    return r;
+    return {.fileName = QStringLiteral("aac_only.m4a"), .audioCodec = QStringLiteral("aac"), .seconds = 5.0};
 }
 
 ClipRecipe VariableRateWebmRecipe()
 {
-    ClipRecipe r = Vp8VorbisWebmRecipe();
-    r.fileName = QStringLiteral("variable_rate.webm");
-    r.audioCodec.clear();
-    r.width = 320;
-    r.height = 240;
     // Keep frames 0-9 of every 25 and after that only every fifth: the gaps
     // between frames change all the time. A nominal rate above the
     // container's millisecond clock keeps the muxer from writing a default
     // frame duration, so nothing claims a constant rate.
-    r.videoFilters << QStringLiteral("select='lt(mod(n\\,25)\\,10)+not(mod(n\\,5))'");
-    r.outputArgs << QStringLiteral("-fps_mode") << QStringLiteral("vfr") << QStringLiteral("-r") << QStringLiteral("2000");
-    return r;
+    return {.fileName = QStringLiteral("variable_rate.webm"),
+            .videoCodec = QStringLiteral("libvpx"),
+            .videoFilters = {QStringLiteral("select='lt(mod(n\\,25)\\,10)+not(mod(n\\,5))'")},
+            .outputArgs = {QStringLiteral("-fps_mode"), QStringLiteral("vfr"), QStringLiteral("-r"), QStringLiteral("2000")}};
 }
 
 MediaClips::MediaClips() = default;

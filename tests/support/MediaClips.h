@@ -8,16 +8,16 @@
 #include <QTemporaryDir>
 
 struct ClipRecipe {
-    QString fileName;   // in the clip folder; its suffix picks the container
-    QString videoCodec; // ffmpeg encoder ("libx264", "libvpx", ...); empty: no video
-    QString audioCodec; // ffmpeg encoder ("aac", "libvorbis", ...); empty: no sound
+    QString fileName{};   // in the clip folder; its suffix picks the container
+    QString videoCodec{}; // ffmpeg encoder ("libx264", "libvpx", ...); empty: no video
+    QString audioCodec{}; // ffmpeg encoder ("aac", "libvorbis", ...); empty: no sound
     int width = 320;
     int height = 240;
     int fps = 25;
     double seconds = 10.0;
     int keyframeInterval = 50; // frames; seeks between key frames test accuracy
-    QStringList videoFilters;  // extra ffmpeg video filters, applied in order
-    QStringList outputArgs;    // extra ffmpeg output options
+    QStringList videoFilters{}; // extra ffmpeg video filters, applied in order
+    QStringList outputArgs{};   // extra ffmpeg output options
 };
 
 // H.264 video and AAC sound in MP4.

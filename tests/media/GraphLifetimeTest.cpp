@@ -74,10 +74,13 @@ protected:
 TEST_F(GraphLifetime, ThirtySixRunningGraphsLeaveNoThreadBehind)
 {
     std::vector<TestGraph> graphs;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < MAX_CELLS; ++i) {
         graphs.push_back(runningGraph(path, &panel, i));
         ASSERT_FALSE(HasFailure()) << "graph " << i;
     }
+    std::printf("[ figures  ] %d graphs rendered and running after %.3f s\n", MAX_CELLS,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     ASSERT_TRUE(PollUntil([&] { return PositionSeconds(graphs.back().seek.get()) > 0.2; }));
     std::printf("[ figures  ] threads: %d before, %d with %d graphs\n", baseline, threadCount(), MAX_CELLS);
     EXPECT_EQ(MAX_CELLS, LiveFilterGraphCount());

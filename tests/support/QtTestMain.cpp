@@ -3,6 +3,7 @@
 // No test touches the desktop's real volume unless it puts a volume in place
 // itself: a slider test must not blast the speakers of a developer's desk.
 #include "engine/media/Com.h"
+#include "engine/media/MediaTeardown.h"
 #include "sound/SystemVolume.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     CoInitialize(nullptr);
     SetSystemVolume(std::make_unique<NoSystemVolume>());
     const int result = RUN_ALL_TESTS();
+    // Released graphs may still be stopping on the teardown thread.
+    ShutdownMediaTeardown();
     CoUninitialize();
     return result;
 }

@@ -1,5 +1,7 @@
 #include "engine/media/MediaTeardown.h"
 
+#include "engine/media/PipelineWorker.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -81,10 +83,12 @@ void TearDownLater(std::vector<GstElementPtr> elements)
 
 void ShutdownMediaTeardown()
 {
+    // Pipelines still busy with calls hand themselves over when done.
+    WaitForPipelineWorkers();
     teardownQueue().shutdown();
 }
 
 int PendingTeardownCount()
 {
-    return teardownQueue().pending();
+    return teardownQueue().pending() + BusyPipelineWorkers();
 }

@@ -6,6 +6,7 @@
 #include "engine/media/MediaFileCheck.h"
 #include "engine/media/MediaTeardown.h"
 #include "engine/media/PipelineBus.h"
+#include "engine/media/PipelineWorker.h"
 #include "engine/media/StillPicture.h"
 #include "engine/media/StreamingTasks.h"
 #include "engine/media/VideoSinkBin.h"
@@ -29,6 +30,24 @@ constexpr std::chrono::milliseconds PrerollLimit{5000};
 
 constexpr gint64 NsPerUnit = 100;
 
+// A seek while running starts the new running time this far ahead, so the
+// seek's preroll is normally done by then and the first frames come on time.
+constexpr GstClockTime SeekLeadNs = 150 * GST_MSECOND;
+
+GstClockTime clockNow()
+{
+    GstClock *clock = gst_system_clock_obtain();
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    return now;
+}
+
+// A reference a job for the worker can carry (jobs are copyable).
+std::shared_ptr<GstElement> newRef(GstElement *element)
+{
+    return std::shared_ptr<GstElement>(GST_ELEMENT(gst_object_ref(element)), gst_object_unref);
+}
+
 LONGLONG nsToUnits(gint64 ns)
 {
     return ns > 0 ? ns / NsPerUnit : 0;
@@ -42,7 +61,11 @@ gint64 unitsToNs(LONGLONG units)
 
 } // namespace
 
-PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
+    : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
+      seeksUnderWay_(std::make_shared<std::atomic<int>>(0))
+{
+}
 
 PlaybinPipeline::~PlaybinPipeline()
 {
@@ -62,7 +85,10 @@ void PlaybinPipeline::tearDown()
     // its server connection until it is set to NULL itself.
     if (audioSink_)
         elements.push_back(std::move(audioSink_));
-    TearDownLater(std::move(elements));
+    // After the calls still waiting for the pipeline.
+    worker_->post([elements = std::make_shared<std::vector<GstElementPtr>>(std::move(elements))]() mutable {
+        TearDownLater(std::move(*elements));
+    });
 }
 
 HRESULT PlaybinPipeline::render(const QString &path)
@@ -108,6 +134,9 @@ HRESULT PlaybinPipeline::build(const QString &path)
     GstClock *clock = gst_system_clock_obtain();
     gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock);
     gst_object_unref(clock);
+    // The graph sets its base time itself (see changeState and seek), so
+    // that graphs seeked together run on the same time line.
+    gst_element_set_start_time(playbin_.get(), GST_CLOCK_TIME_NONE);
     LimitDecoderThreads(playbin_.get());
     bus_.reset(gst_element_get_bus(playbin_.get()));
     KeepOnlyGraphMessages(bus_.get());
@@ -146,14 +175,21 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     if (state == target_)
         return S_OK;
     target_ = state;
-    switch (gst_element_set_state(playbin_.get(), state)) {
-    case GST_STATE_CHANGE_FAILURE:
-        return E_FAIL;
-    case GST_STATE_CHANGE_ASYNC:
-        return S_FALSE; // under way
-    default:
-        return S_OK;
+    const GstClockTime now = clockNow();
+    GstClockTime base = GST_CLOCK_TIME_NONE;
+    if (state == GST_STATE_PLAYING) {
+        // The running time goes on from where the pause left it.
+        base_ = now > pausedRunningNs_ ? now - pausedRunningNs_ : 0;
+        base = base_;
+    } else {
+        pausedRunningNs_ = now > base_ ? now - base_ : 0;
     }
+    worker_->post([playbin = newRef(playbin_.get()), state, base] {
+        if (GST_CLOCK_TIME_IS_VALID(base))
+            gst_element_set_base_time(playbin.get(), base);
+        gst_element_set_state(playbin.get(), state);
+    });
+    return S_OK;
 }
 
 HRESULT PlaybinPipeline::run()
@@ -193,7 +229,8 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         return E_UNEXPECTED;
     readBus();
     if (seekTargetNs_) {
-        if (gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
+        if (*seeksUnderWay_ > 0 ||
+            gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
             units = nsToUnits(*seekTargetNs_);
             return S_OK;
         }
@@ -238,10 +275,24 @@ HRESULT PlaybinPipeline::setRate(double rate)
 HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
 {
     readBus();
-    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (!gst_element_seek(playbin_.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
-                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE))
-        return E_FAIL;
+    // A flushing seek starts the running time again from 0. While running,
+    // the new time line starts a little ahead, the same for every graph
+    // seeked at this moment, so graphs seeked together stay together.
+    pausedRunningNs_ = 0;
+    GstClockTime base = GST_CLOCK_TIME_NONE;
+    if (target_ == GST_STATE_PLAYING) {
+        base_ = clockNow() + SeekLeadNs;
+        base = base_;
+    }
+    ++*seeksUnderWay_;
+    worker_->post([playbin = newRef(playbin_.get()), underWay = seeksUnderWay_, rate, positionNs, base] {
+        if (GST_CLOCK_TIME_IS_VALID(base))
+            gst_element_set_base_time(playbin.get(), base);
+        const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+        gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs, GST_SEEK_TYPE_NONE,
+                         GST_CLOCK_TIME_NONE);
+        --*underWay;
+    });
     seekTargetNs_ = positionNs;
     lastPositionNs_ = positionNs;
     return S_OK;
@@ -264,8 +315,10 @@ void PlaybinPipeline::readBus()
             // The clock's provider went away: a round through PAUSED picks a
             // new one.
             if (target_ == GST_STATE_PLAYING) {
-                gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
-                gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
+                worker_->post([playbin = newRef(playbin_.get())] {
+                    gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
+                    gst_element_set_state(playbin.get(), GST_STATE_PLAYING);
+                });
             }
             break;
         case GST_MESSAGE_LATENCY:

@@ -1,7 +1,8 @@
 // One playbin for one file, the GStreamer side of a filter graph: building
 // and prerolling it, running, pausing, seeking, positions, the picture
 // format and the size frames are scaled to. GUI thread only; the streaming
-// threads reach nothing here but the frame mailbox.
+// threads reach nothing here but the frame mailbox. Seeks and state changes
+// are carried out by the pipeline's worker thread, in the order asked.
 #pragma once
 
 #include "engine/media/ComTypes.h"
@@ -11,10 +12,12 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 class FrameMailbox;
+class PipelineWorker;
 class VideoSinkBin;
 
 class PlaybinPipeline {
@@ -56,6 +59,9 @@ private:
     void tearDown();
 
     std::shared_ptr<FrameMailbox> mailbox_;
+    std::unique_ptr<PipelineWorker> worker_;
+    // Seeks handed to the worker and not yet made.
+    std::shared_ptr<std::atomic<int>> seeksUnderWay_;
     GstElementPtr playbin_;
     GstElementPtr audioSink_;
     GstBusPtr bus_;
@@ -65,6 +71,10 @@ private:
     VideoFormat format_;
     bool rendered_ = false;
     GstState target_ = GST_STATE_PAUSED;
+    // The time line on the system clock: running time 0 is at base_ while
+    // running; while paused the running time stands at pausedRunningNs_.
+    GstClockTime base_ = 0;
+    GstClockTime pausedRunningNs_ = 0;
     double rate_ = 1.0;
     std::optional<gint64> durationNs_;
     // Where the last seek goes, reported as the position until the seek's

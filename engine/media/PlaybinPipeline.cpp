@@ -30,10 +30,6 @@ constexpr std::chrono::milliseconds PrerollLimit{5000};
 
 constexpr gint64 NsPerUnit = 100;
 
-// A seek while running starts the new running time this far ahead, so the
-// seek's preroll is normally done by then and the first frames come on time.
-constexpr GstClockTime SeekLeadNs = 150 * GST_MSECOND;
-
 GstClockTime clockNow()
 {
     GstClock *clock = gst_system_clock_obtain();
@@ -122,11 +118,12 @@ HRESULT PlaybinPipeline::build(const QString &path)
     audioSink_ = MakeAudioSink();
     // Keeps the pitch when the rate changes.
     const GstElementPtr tempo = MakeElement("scaletempo");
-    if (!playbin_ || !videoSink_->element() || !audioSink_ || !tempo)
+    if (!playbin_ || !videoSink_->scaler() || !videoSink_->sink() || !audioSink_ || !tempo)
         return E_FAIL;
 
-    g_object_set(playbin_.get(), "uri", uri.get(), "flags", PlayVideo | PlayAudio | PlaySoftVolume, "video-sink",
-                 videoSink_->element(), "audio-sink", audioSink_.get(), "audio-filter", tempo.get(), nullptr);
+    g_object_set(playbin_.get(), "uri", uri.get(), "flags", PlayVideo | PlayAudio | PlaySoftVolume, "video-filter",
+                 videoSink_->scaler(), "video-sink", videoSink_->sink(), "audio-sink", audioSink_.get(),
+                 "audio-filter", tempo.get(), nullptr);
     // Every graph runs on the system clock. A sound server's clock stands
     // still after each flushing seek for as long as the server's latency
     // (up to 2 s on a null sink), which would freeze picture and position;
@@ -276,12 +273,15 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
 {
     readBus();
     // A flushing seek starts the running time again from 0. While running,
-    // the new time line starts a little ahead, the same for every graph
-    // seeked at this moment, so graphs seeked together stay together.
+    // the new time line starts now, the same moment for every graph seeked
+    // together, so they stay together: one that takes longer to get there
+    // skips late frames until it has caught up. (Starting the time line a
+    // little ahead to spare those frames made the sound sink's flush hang
+    // now and then on the next seek.)
     pausedRunningNs_ = 0;
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (target_ == GST_STATE_PLAYING) {
-        base_ = clockNow() + SeekLeadNs;
+        base_ = clockNow();
         base = base_;
     }
     ++*seeksUnderWay_;

@@ -67,7 +67,10 @@ private:
     GstBusPtr bus_;
     std::unique_ptr<VideoSinkBin> videoSink_;
 
-    QSize frameSize_;
+    // Until a window gives its size, frames are made tiny: a graph prerolls
+    // before its window exists, and a table of full-size first frames would
+    // cost hundreds of megabytes for pictures nobody sees.
+    QSize frameSize_{16, 16};
     VideoFormat format_;
     bool rendered_ = false;
     GstState target_ = GST_STATE_PAUSED;

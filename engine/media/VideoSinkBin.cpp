@@ -61,8 +61,8 @@ GstCapsPtr frameCaps(QSize pixels)
 
 VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
 {
-    GstElementPtr bin(gst_bin_new("tessaplay-video-sink"));
-    gst_object_ref_sink(bin.get());
+    GstElementPtr scaler(gst_bin_new("tessaplay-video-scaler"));
+    gst_object_ref_sink(scaler.get());
     GstElementPtr convert = MakeElement("videoconvertscale");
     GstElementPtr filter = MakeElement("capsfilter");
     GstElementPtr sink = MakeElement("appsink");
@@ -85,16 +85,19 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new std::shared_ptr<FrameMailbox>(std::move(mailbox)),
                                releaseMailbox);
 
-    gst_bin_add_many(GST_BIN(bin.get()), convert.get(), filter.get(), sink.get(), nullptr);
-    if (!gst_element_link_many(convert.get(), filter.get(), sink.get(), nullptr))
+    gst_bin_add_many(GST_BIN(scaler.get()), convert.get(), filter.get(), nullptr);
+    if (!gst_element_link(convert.get(), filter.get()))
         return;
     GstPadPtr target(gst_element_get_static_pad(convert.get(), "sink"));
-    if (!target || !gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target.get())))
+    GstPadPtr output(gst_element_get_static_pad(filter.get(), "src"));
+    if (!target || !output || !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("sink", target.get())) ||
+        !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("src", output.get())))
         return;
     gst_pad_add_probe(target.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat, nullptr, nullptr);
 
     capsFilter_ = filter.get();
-    bin_ = std::move(bin);
+    scaler_ = std::move(scaler);
+    sink_ = std::move(sink);
 }
 
 void VideoSinkBin::setFrameSize(QSize pixels)

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -54,15 +55,15 @@ void PlaybinPipeline::tearDown()
     rendered_ = false;
     videoSink_.reset();
     bus_.reset();
-    if (!playbin_)
-        return;
+    // The playbin first; then a sound sink it never took in (a file without
+    // sound), which holds its server connection until set to NULL itself.
     std::vector<GstElementPtr> elements;
-    elements.push_back(std::move(playbin_));
-    // A sink the playbin never took in (a file without sound) still holds
-    // its server connection until it is set to NULL itself.
-    if (audioSink_)
-        elements.push_back(std::move(audioSink_));
-    TearDownLater(std::move(elements));
+    for (GstElementPtr *element : {&playbin_, &audioSink_}) {
+        if (*element)
+            elements.push_back(std::move(*element));
+    }
+    if (!elements.empty())
+        TearDownLater(std::move(elements));
 }
 
 HRESULT PlaybinPipeline::render(const QString &path)
@@ -145,9 +146,10 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     // repeated PAUSED would nudge the reported position).
     if (state == target_)
         return S_OK;
-    target_ = state;
+    const GstState before = std::exchange(target_, state);
     switch (gst_element_set_state(playbin_.get(), state)) {
     case GST_STATE_CHANGE_FAILURE:
+        target_ = before; // a later request tries again
         return E_FAIL;
     case GST_STATE_CHANGE_ASYNC:
         return S_FALSE; // under way

@@ -84,7 +84,8 @@ SliderBox makeSliderBox(QWidget *parent, const char *boxName, const QString &cap
     slider->setValue(0);
     slider->setAccessibleName(accessibleName);
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(2, 15, 2, 2);
+    // The box itself keeps room for its caption above the slider.
+    layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(slider);
     attachPopup(box, popup);
     attachPopup(slider, popup);

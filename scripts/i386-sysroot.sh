@@ -45,11 +45,18 @@ elif ! apt-cache show libc6:i386 >/dev/null 2>&1; then
   apt-get update
 fi
 
+# The packages named, everything they depend on for i386, and the
+# architecture-independent ones among those dependencies (headers such as
+# x11proto-dev, data); the 64-bit tools that -dev packages pull in are left out.
+dependencies=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+  --no-breaks --no-replaces --no-enhances "${with_dependencies[@]/%/:i386}" | grep -E '^[a-z0-9]' | sort -u)
 closure=$(
   {
     printf '%s:i386\n' "${alone[@]}"
-    apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
-      --no-breaks --no-replaces --no-enhances "${with_dependencies[@]/%/:i386}" | grep -E '^[a-z0-9].*:i386$'
+    grep ':i386$' <<<"$dependencies"
+    # shellcheck disable=SC2046
+    apt-cache show --no-all-versions $(grep -v ':' <<<"$dependencies") 2>/dev/null |
+      awk '/^Package:/ { name = $2 } /^Architecture: all/ { print name }'
   } | sort -u
 )
 

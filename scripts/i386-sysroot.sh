@@ -13,6 +13,7 @@ set -euo pipefail
 
 kind=${1:?usage: i386-sysroot.sh arithmetic|full SYSROOT}
 sysroot=${2:?usage: i386-sysroot.sh arithmetic|full SYSROOT}
+[[ "$(realpath -m "$sysroot")" != / ]] || { echo "refusing to use / as the i386 root" >&2; exit 2; }
 
 # with_dependencies: packages taken with everything they depend on.
 # alone: header packages taken without their dependencies, which are mostly
@@ -66,10 +67,13 @@ if [[ -f "$stamp" ]] && [[ "$(cat "$stamp")" == "$closure" ]]; then
   exit 0
 fi
 
-rm -rf "$sysroot"
+rm -rf "${sysroot:?}"
 mkdir -p "$sysroot/.debs"
 chown _apt "$sysroot/.debs" 2>/dev/null || true
-(cd "$sysroot/.debs" && apt-get download $closure >/dev/null)
+mapfile -t packages <<<"$closure"
+download() { (cd "$sysroot/.debs" && apt-get download "${packages[@]}" >/dev/null); }
+# Package lists older than the archive name versions it no longer has.
+download || { apt-get update && download; }
 for deb in "$sysroot"/.debs/*.deb; do
   dpkg -x "$deb" "$sysroot"
 done

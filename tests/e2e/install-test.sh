@@ -88,13 +88,22 @@ manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE
   chmod +x "$fake/xdg-open"
   rm -f "$record"
 
-  PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP= "$exe" >"$work/program.log" 2>&1 &
-  program_pid=$!
+  # A display that resets when its last client leaves refuses connections
+  # for a moment, so a program that could not connect is started again.
   local window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --pid "$program_pid" --name 'lite version' 2>/dev/null | head -1)
-    [[ -n "$window" ]] && break
-    sleep 0.1
+  for _ in 1 2 3; do
+    PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' "$exe" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    for _ in $(seq 300); do
+      window=$(xdotool search --pid "$program_pid" --name 'lite version' 2>/dev/null | head -1)
+      [[ -n "$window" ]] && break 2
+      kill -0 "$program_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=
+    sleep 1
   done
   if [[ -z "$window" ]]; then
     echo "# main window did not appear"

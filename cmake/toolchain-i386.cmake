@@ -16,6 +16,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
+# A CMAKE_CXX_FLAGS given on the command line replaces these flags: extend
+# CMAKE_CXX_FLAGS_<CONFIG> instead.
 set(i386_flags "-m32 -msse2 -mfpmath=sse")
 set(CMAKE_C_FLAGS_INIT "${i386_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${i386_flags}")

@@ -27,7 +27,7 @@ package=(
 
 packages=("${build_and_run[@]}")
 case "${1:-}" in
-  --tests) packages+=("${tests[@]}") ;;
+  --tests) packages+=("${tests[@]}" "${package[@]}") ;;
   --package) packages+=("${package[@]}") ;;
 esac
 

@@ -79,6 +79,25 @@ check "appstreamcli validate --no-net accepts the metainfo" appstreamcli validat
 check "the metainfo describes the installed desktop file" \
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 
+# The Debian package: the same files under /usr, with dependencies on the
+# libraries the program links and the GStreamer plug-ins its graphs load.
+if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+  pass "cpack builds the Debian package"
+  deb=$(ls "$work"/package/tessaplay-devo_*.deb)
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "# Depends: $depends"
+  for needed in libqt6widgets6 libgstreamer1.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+    gstreamer1.0-libav gstreamer1.0-pulseaudio; do
+    check "the package depends on $needed" grep -q "\b$needed\b" <<<"$depends"
+  done
+  check "the package holds what the staged install holds, under /usr" \
+    diff <(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -n 's|^\./usr/||p' | grep -v -e '/$' -e '^$' | sort) \
+    <(cd "$stage" && find . ! -type d | sed 's|^\./||' | sort)
+else
+  cat "$work/cpack.log"
+  fail "cpack builds the Debian package"
+fi
+
 # Help > Manual of the real program, from the build tree and installed.
 manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE
   local exe=$1 expected=$2 record="$work/opened.txt" fake="$work/fake-bin"

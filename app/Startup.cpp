@@ -7,6 +7,7 @@
 #include "engine/PlayerState.h"
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/Com.h"
+#include "engine/media/MediaTeardown.h"
 
 #include <QMessageBox>
 
@@ -43,6 +44,7 @@ int RunApplication(int argc, char **argv)
 
         // Streaming threads still running at exit can crash the process.
         ReleaseGraphsAtExit();
+        ShutdownMediaTeardown();
         AboutBox = nullptr;
     } catch (const std::exception &e) {
         if (app)

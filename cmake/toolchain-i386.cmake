@@ -41,8 +41,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The root's libraries need each other at link time.
-foreach(dir "${root}/lib/i386-linux-gnu" "${root}/usr/lib/i386-linux-gnu")
+# The root's libraries need each other at link time (libpulse its private
+# libpulsecommon too).
+foreach(dir "${root}/usr/lib/i386-linux-gnu" "${root}/usr/lib/i386-linux-gnu/pulseaudio")
   string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,-rpath-link,${dir}")
   string(APPEND CMAKE_SHARED_LINKER_FLAGS_INIT " -Wl,-rpath-link,${dir}")
 endforeach()

@@ -91,8 +91,10 @@ std::int32_t BuildVideoSlot(SlotRefs slot, const SlotPlacement &place, ReleaseOr
     // The seeking query's result is not tested; a graph without one keeps
     // its duration at 0 rather than crashing.
     if (slot.seek) {
+        // A failed query leaves its out value undefined: count it as 0.
         LONGLONG duration = 0;
-        slot.seek->GetDuration(&duration);
+        if (FAILED(slot.seek->GetDuration(&duration)))
+            duration = 0;
         s.DurationSec = static_cast<double>(duration > 0 ? duration / UNITS : 0);
 
         slot.seek->SetRate(place.rate);

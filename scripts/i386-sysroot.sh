@@ -6,8 +6,8 @@
 #
 #   scripts/i386-sysroot.sh arithmetic|full SYSROOT
 #
-# "arithmetic" holds what the i386 arithmetic tests need (Qt Core, GoogleTest,
-# the C library); "full" what the whole program and its tests need. The
+# "arithmetic" holds what the i386 arithmetic tests need (Qt Core, the
+# PulseAudio client library, GoogleTest, the C library); "full" what the whole program and its tests need. The
 # folder is remade only when its package set changes. Run as root.
 set -euo pipefail
 
@@ -19,10 +19,10 @@ sysroot=${2:?usage: i386-sysroot.sh arithmetic|full SYSROOT}
 # alone: header packages taken without their dependencies, which are mostly
 # build tools (the machine's 64-bit ones serve); the libraries they describe
 # are among with_dependencies.
-alone=(qt6-base-dev qmake6)
+alone=(qt6-base-dev qmake6 libpulse-dev)
 case "$kind" in
   arithmetic)
-    with_dependencies=(libc6 libqt6core6 libgtest-dev libgmock-dev)
+    with_dependencies=(libc6 libqt6core6 libpulse0 libgtest-dev libgmock-dev)
     ;;
   full)
     with_dependencies=(libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6opengl6 libqt6openglwidgets6

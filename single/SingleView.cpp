@@ -82,7 +82,7 @@ void TForm1::ProgressBar2MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X
     const int W = ProgressBar2->width();
     LONGLONG t = SecondsToUnits(ClickedFraction(X, W) * s.DurationSec);
     s.g_pSeek1->SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-    ProgressBar2->setValue(BarPositionForClick(ProgressBar2->maximum(), X, W));
+    ProgressBar2->setPosition(BarPositionForClick(ProgressBar2->maximum(), X, W));
 }
 
 void TForm1::SingleViewTick()
@@ -99,7 +99,7 @@ void TForm1::SingleViewTick()
     StatusBar1->setPanelText(2, QStringLiteral("Position: ") + GetTimeForMovie(TruncToInt(pos)));
     // A film shorter than a second has no length to divide by: the bar stays at 0.
     const double thousandths = s.DurationSec > 0.0 ? pos * 1000 / s.DurationSec : 0.0;
-    ProgressBar2->setValue(TruncToInt(thousandths));
+    ProgressBar2->setPosition(TruncToInt(thousandths));
 }
 
 void TForm1::LetterboxSingleView()

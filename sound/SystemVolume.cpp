@@ -1,5 +1,7 @@
 #include "sound/SystemVolume.h"
 
+#include "sound/PulseSystemVolume.h"
+
 #include <utility>
 
 namespace {
@@ -10,9 +12,11 @@ std::unique_ptr<SystemVolume> &volumeSlot()
     return volume;
 }
 
+// The desktop's sound server; while none answers it reads as nothing, like
+// NoSystemVolume, and it picks the server up when one appears.
 std::unique_ptr<SystemVolume> makeDefaultVolume()
 {
-    return std::make_unique<NoSystemVolume>();
+    return std::make_unique<PulseSystemVolume>();
 }
 
 } // namespace

@@ -21,12 +21,15 @@ namespace {
 constexpr int TablePage = 1;
 constexpr int VideoPage = 2;
 
-// The position of a cell in seconds; a failed query reads as position 0.
-double cellPosition(IMediaSeeking *seek)
+// The position of cell i in seconds. A failed query reads as the cell's
+// start offset: the cell has played nothing of its segment as far as anyone
+// can tell (position 0 would show a negative progress for every cell but 0).
+double cellPosition(int i)
 {
+    const PlayerState &s = player;
     LONGLONG p = 0;
-    if (FAILED(seek->GetCurrentPosition(&p)))
-        p = 0;
+    if (FAILED(s.g_pSeek[i]->GetCurrentPosition(&p)))
+        return s.POSITION[i];
     return UnitsToSeconds(p);
 }
 
@@ -60,7 +63,7 @@ void TForm1::Timer1Timer()
     // 1. Table progress and loop.
     if (s.OPENED && !s.PAUSED) {
         const int L = s.ITEMS - 1;
-        double elapsed = cellPosition(s.g_pSeek[L]) - s.POSITION[L];
+        double elapsed = cellPosition(L) - s.POSITION[L];
         if (elapsed > s.DurationSec / s.ITEMS) {
             Rewind1Click();
             elapsed = 0;
@@ -68,7 +71,7 @@ void TForm1::Timer1Timer()
         const double v = TableProgressThousandths(s.ITEMS, elapsed, s.DurationSec);
         StatusBar1->setPanelText(1, QStringLiteral("Table playing: ") + FloatToStr(ProgressPercent(v)) +
                                         QStringLiteral("%"));
-        ProgressBar1->setValue(TruncToInt(v));
+        ProgressBar1->setPosition(TruncToInt(v));
     }
 
     // 2. Middle-button jump from a cell into the single view.
@@ -80,7 +83,7 @@ void TForm1::Timer1Timer()
             if (i >= 0) {
                 Pause1Click();
                 PageControl1->setActivePageIndex(VideoPage);
-                s.CurrentSec = cellPosition(s.g_pSeek[i]);
+                s.CurrentSec = cellPosition(i);
                 Openone1Click();
                 FormResize();
             }
@@ -102,7 +105,7 @@ void TForm1::ProgressBar1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X
         return;
     const int W = ProgressBar1->width();
     const double offset = ClickedFraction(X, W) * s.DurationSec / s.ITEMS;
-    ProgressBar1->setValue(BarPositionForClick(ProgressBar1->maximum(), X, W));
+    ProgressBar1->setPosition(BarPositionForClick(ProgressBar1->maximum(), X, W));
     for (int i = 0; i < s.ITEMS; ++i) {
         LONGLONG p = SecondsToUnits(s.POSITION[i] + offset);
         s.g_pSeek[i]->SetPositions(&p, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);

@@ -1,5 +1,7 @@
 #include "app/widgets/TPageControl.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -21,6 +23,46 @@ TPageControl::TPageControl(QWidget *parent)
     frameLayout->addWidget(pages_);
     layout->addWidget(frame, 1);
     connect(tabs_, &QTabBar::currentChanged, this, &TPageControl::userSelected);
+    pages_->installEventFilter(this);
+}
+
+namespace {
+
+// Runs the layouts of a widget that is not shown, and of its descendants,
+// top down: a hidden widget gets no resize events, so its layout would keep
+// the sizes of the last time it was shown.
+void layOutWhileHidden(QWidget *widget)
+{
+    if (QLayout *layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            layOutWhileHidden(child);
+}
+
+} // namespace
+
+bool TPageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pages_ && event->type() == QEvent::Resize)
+        layOutHiddenPages();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Every page keeps the client size of the page control, shown or not, as the
+// handlers read the sizes of panels on pages that are not shown (the cell
+// layout reads Panel1 while the "Files" page is up).
+void TPageControl::layOutHiddenPages()
+{
+    for (int i = 0; i < pages_->count(); ++i) {
+        QWidget *page = pages_->widget(i);
+        if (page == pages_->currentWidget())
+            continue;
+        page->setGeometry(pages_->contentsRect());
+        layOutWhileHidden(page);
+    }
 }
 
 void TPageControl::addPage(QWidget *page, const QString &caption)

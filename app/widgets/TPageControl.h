@@ -31,8 +31,12 @@ public:
     // the page being left; it may clear the flag to refuse the change.
     std::function<void(bool &allowChange)> onChanging;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void userSelected(int index);
+    void layOutHiddenPages();
 
     QTabBar *tabs_;
     QStackedWidget *pages_;

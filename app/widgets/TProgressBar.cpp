@@ -2,9 +2,16 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 TProgressBar::TProgressBar(QWidget *parent) : QProgressBar(parent)
 {
     setTextVisible(false);
+}
+
+void TProgressBar::setPosition(int value)
+{
+    setValue(std::clamp(value, minimum(), maximum()));
 }
 
 void TProgressBar::mousePressEvent(QMouseEvent *event)

@@ -10,6 +10,11 @@ class TProgressBar : public QProgressBar {
 public:
     explicit TProgressBar(QWidget *parent = nullptr);
 
+    // Moves the bar; a value outside the range goes to the nearer end, as a
+    // desktop progress control does (QProgressBar::setValue would ignore it
+    // and leave the bar where it stood).
+    void setPosition(int value);
+
 signals:
     // x and y in the bar's client pixels.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -5,6 +5,10 @@
 TStatusBar::TStatusBar(const QVector<PanelDesign> &panels, QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
+    // The design's panels are wider together (890 pixels) than the window's
+    // client area (857): the bar clips the last panel instead of forcing the
+    // window wider than its design.
+    setMinimumWidth(1);
     for (int i = 0; i < panels.size(); ++i) {
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));

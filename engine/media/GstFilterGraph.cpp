@@ -1,7 +1,230 @@
 #include "engine/media/GstFilterGraph.h"
 
-// The GStreamer graph is being built; until then no graph can be created.
+#include "engine/media/FrameMailbox.h"
+#include "engine/media/MediaInterfaces.h"
+#include "engine/media/PlaybinPipeline.h"
+#include "engine/media/VideoWindow.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <gst/gst.h>
+
+#include <memory>
+
+namespace {
+
+int liveGraphs = 0;
+
+// One object, six views. All calls come on the GUI thread; the reference
+// count needs no atomics.
+class GstFilterGraph final : public IGraphBuilder,
+                             public IMediaControl,
+                             public IMediaEvent,
+                             public IMediaSeeking,
+                             public IVideoWindow,
+                             public IBasicVideo {
+public:
+    GstFilterGraph() : mailbox_(std::make_shared<FrameMailbox>()), pipeline_(mailbox_) { ++liveGraphs; }
+
+    ~GstFilterGraph()
+    {
+        removeWindow();
+        --liveGraphs;
+        // pipeline_ goes last: its destructor hands it to the teardown.
+    }
+
+    GstFilterGraph(const GstFilterGraph &) = delete;
+    GstFilterGraph &operator=(const GstFilterGraph &) = delete;
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID riid, void **ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = facet(riid);
+        if (!*ppv)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+
+    ULONG AddRef() override { return ++refs_; }
+
+    ULONG Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    // IGraphBuilder
+    HRESULT RenderFile(LPCWSTR lpcwstrFile, LPCWSTR) override
+    {
+        const QString path = lpcwstrFile ? QString::fromUtf16(lpcwstrFile) : QString();
+        return pipeline_.render(path);
+    }
+
+    // IMediaControl
+    HRESULT Run() override { return pipeline_.run(); }
+    HRESULT Pause() override { return pipeline_.pause(); }
+    HRESULT Stop() override { return pipeline_.stop(); }
+
+    // IMediaSeeking
+    HRESULT GetDuration(LONGLONG *pDuration) override
+    {
+        return pDuration ? pipeline_.duration(*pDuration) : E_POINTER;
+    }
+
+    HRESULT GetCurrentPosition(LONGLONG *pCurrent) override
+    {
+        return pCurrent ? pipeline_.position(*pCurrent) : E_POINTER;
+    }
+
+    HRESULT SetPositions(LONGLONG *pCurrent, DWORD dwCurrentFlags, LONGLONG *, DWORD) override
+    {
+        // Only the current position moves; stop positions are not used.
+        if ((dwCurrentFlags & AM_SEEKING_AbsolutePositioning) == 0)
+            return S_OK;
+        return pCurrent ? pipeline_.seekTo(*pCurrent) : E_POINTER;
+    }
+
+    HRESULT SetRate(double dRate) override { return pipeline_.setRate(dRate); }
+
+    // IVideoWindow
+    HRESULT put_Owner(OAHWND Owner) override
+    {
+        if (!Owner) {
+            removeWindow();
+            return S_OK;
+        }
+        if (!window_) {
+            window_ = new VideoWindow(mailbox_, Owner);
+            QObject::connect(window_, &VideoWindow::pixelSizeChanged, window_,
+                             [this](QSize pixels) { pipeline_.setFrameSize(pixels); });
+        } else if (window_->parentWidget() != Owner) {
+            window_->setParent(Owner);
+        }
+        window_->setGeometry(placement_);
+        window_->show();
+        pipeline_.setFrameSize(window_->pixelSize());
+        return S_OK;
+    }
+
+    HRESULT put_WindowStyle(long) override
+    {
+        // A child of its owner, clipped by its siblings: what a child widget
+        // is anyway.
+        return S_OK;
+    }
+
+    HRESULT SetWindowPosition(long Left, long Top, long Width, long Height) override
+    {
+        placement_ = QRect(clampToInt(Left), clampToInt(Top), Width > 0 ? clampToInt(Width) : 0,
+                           Height > 0 ? clampToInt(Height) : 0);
+        if (window_)
+            window_->setGeometry(placement_);
+        return S_OK;
+    }
+
+    // IBasicVideo
+    HRESULT get_VideoWidth(long *pVideoWidth) override
+    {
+        return report(pVideoWidth, pipeline_.videoFormat().width);
+    }
+
+    HRESULT get_VideoHeight(long *pVideoHeight) override
+    {
+        return report(pVideoHeight, pipeline_.videoFormat().height);
+    }
+
+    HRESULT get_AvgTimePerFrame(REFTIME *pAvgTimePerFrame) override
+    {
+        return report(pAvgTimePerFrame, pipeline_.videoFormat().secondsPerFrame);
+    }
+
+private:
+    void *facet(REFIID riid)
+    {
+        if (riid == IID_IUnknown || riid == IID_IGraphBuilder)
+            return static_cast<IGraphBuilder *>(this);
+        if (riid == IID_IMediaControl)
+            return static_cast<IMediaControl *>(this);
+        if (riid == IID_IMediaEvent)
+            return static_cast<IMediaEvent *>(this);
+        if (riid == IID_IMediaSeeking)
+            return static_cast<IMediaSeeking *>(this);
+        if (riid == IID_IVideoWindow)
+            return static_cast<IVideoWindow *>(this);
+        if (riid == IID_IBasicVideo)
+            return static_cast<IBasicVideo *>(this);
+        return nullptr;
+    }
+
+    template <typename T, typename V>
+    HRESULT report(T *out, V value)
+    {
+        if (!out)
+            return E_POINTER;
+        *out = static_cast<T>(value);
+        return pipeline_.rendered() ? S_OK : E_UNEXPECTED;
+    }
+
+    static int clampToInt(long v)
+    {
+        constexpr long lo = -(1L << 24), hi = 1L << 24; // far beyond any screen
+        return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+    }
+
+    void removeWindow()
+    {
+        if (!window_)
+            return;
+        window_->detach();
+        window_->disconnect(); // no more size changes reach this graph
+        window_->hide();
+        window_->deleteLater();
+        window_ = nullptr;
+    }
+
+    ULONG refs_ = 1;
+    QRect placement_;
+    std::shared_ptr<FrameMailbox> mailbox_;
+    PlaybinPipeline pipeline_;
+    QPointer<VideoWindow> window_;
+};
+
+} // namespace
+
+namespace {
+
+// The elements every graph is built from; without them no graph can be.
+bool graphElementsInstalled()
+{
+    for (const char *name : {"playbin", "videoconvertscale", "capsfilter", "appsink", "scaletempo", "fakesink"}) {
+        GstElementFactory *factory = gst_element_factory_find(name);
+        if (!factory)
+            return false;
+        gst_object_unref(factory);
+    }
+    return true;
+}
+
+} // namespace
+
 IUnknown *CreateGstFilterGraph()
 {
-    return nullptr;
+    if (!gst_is_initialized())
+        return nullptr;
+    static const bool installed = graphElementsInstalled();
+    if (!installed)
+        return nullptr;
+    return static_cast<IGraphBuilder *>(new GstFilterGraph);
+}
+
+int LiveFilterGraphCount()
+{
+    return liveGraphs;
 }

@@ -6,3 +6,6 @@
 // A new, empty filter graph with one reference, or nullptr when GStreamer
 // lacks the elements a graph needs.
 IUnknown *CreateGstFilterGraph();
+
+// Graph objects alive now (created and not yet finally released).
+int LiveFilterGraphCount();

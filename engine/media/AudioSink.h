@@ -1,0 +1,9 @@
+// The sound end of a graph: every graph renders its sound.
+#pragma once
+
+#include "engine/media/GstPtr.h"
+
+// pulsesink when a sound server answers and the sink opens; otherwise a
+// fakesink that keeps to the clock, so the picture still plays in time on a
+// machine without sound. Null only when neither element is installed.
+GstElementPtr MakeAudioSink();

@@ -1,0 +1,91 @@
+#include "engine/media/VideoSinkBin.h"
+
+#include "engine/media/FrameImage.h"
+#include "engine/media/FrameMailbox.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <algorithm>
+
+namespace {
+
+// A frame may come this late and still be shown (what GStreamer's own video
+// sinks allow); later ones are dropped.
+constexpr gint64 MaxLatenessNs = 20 * GST_MSECOND;
+// No window is larger than this; a bigger request is clamped.
+constexpr int LargestFrameSide = 8192;
+
+GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
+{
+    if (sample)
+        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->put(GstSamplePtr(sample));
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
+{
+    return leaveSample(gst_app_sink_pull_preroll(sink), mailbox);
+}
+
+GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
+{
+    return leaveSample(gst_app_sink_pull_sample(sink), mailbox);
+}
+
+void releaseMailbox(gpointer mailbox)
+{
+    delete static_cast<std::shared_ptr<FrameMailbox> *>(mailbox);
+}
+
+GstCapsPtr frameCaps(QSize pixels)
+{
+    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, FramePixelFormatName(), nullptr);
+    if (pixels.isValid()) {
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, std::clamp(pixels.width(), 1, LargestFrameSide), "height",
+                            G_TYPE_INT, std::clamp(pixels.height(), 1, LargestFrameSide), nullptr);
+    }
+    return GstCapsPtr(caps);
+}
+
+} // namespace
+
+VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
+{
+    GstElementPtr bin(gst_bin_new("tessaplay-video-sink"));
+    gst_object_ref_sink(bin.get());
+    GstElementPtr convert = MakeElement("videoconvertscale");
+    GstElementPtr filter = MakeElement("capsfilter");
+    GstElementPtr sink = MakeElement("appsink");
+    if (!convert || !filter || !sink)
+        return;
+
+    // The window does the letterboxing: fill the frame, no borders.
+    g_object_set(convert.get(), "add-borders", FALSE, nullptr);
+    g_object_set(filter.get(), "caps", frameCaps(QSize()).get(), nullptr);
+    g_object_set(sink.get(), "qos", TRUE, "max-lateness", MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
+                 "sync", TRUE, "emit-signals", FALSE, nullptr);
+
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = onNewPreroll;
+    callbacks.new_sample = onNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new std::shared_ptr<FrameMailbox>(std::move(mailbox)),
+                               releaseMailbox);
+
+    gst_bin_add_many(GST_BIN(bin.get()), convert.get(), filter.get(), sink.get(), nullptr);
+    if (!gst_element_link_many(convert.get(), filter.get(), sink.get(), nullptr))
+        return;
+    GstPadPtr target(gst_element_get_static_pad(convert.get(), "sink"));
+    if (!target || !gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target.get())))
+        return;
+
+    capsFilter_ = filter.get();
+    bin_ = std::move(bin);
+}
+
+void VideoSinkBin::setFrameSize(QSize pixels)
+{
+    // A new filter caps asks the converter upstream to renegotiate; it
+    // scales to the new size from its next frame.
+    if (capsFilter_)
+        g_object_set(capsFilter_, "caps", frameCaps(pixels).get(), nullptr);
+}

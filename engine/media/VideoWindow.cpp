@@ -1,0 +1,65 @@
+#include "engine/media/VideoWindow.h"
+
+#include "engine/Truncate.h"
+#include "engine/media/FrameMailbox.h"
+
+#include <QPainter>
+
+VideoWindow::VideoWindow(std::shared_ptr<FrameMailbox> mailbox, QWidget *owner)
+    : QWidget(owner), mailbox_(std::move(mailbox))
+{
+    setObjectName(QStringLiteral("VideoWindow"));
+    setAccessibleName(QStringLiteral("Video picture"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+
+    // Posted from a streaming thread while the mailbox is locked (so the
+    // window is alive: it detaches under that lock before it dies); run here
+    // on the GUI thread, and dropped by Qt if the window is gone by then.
+    mailbox_->setNotify([this] { QMetaObject::invokeMethod(this, [this] { takeFrame(); }, Qt::QueuedConnection); });
+}
+
+VideoWindow::~VideoWindow()
+{
+    detach();
+}
+
+void VideoWindow::detach()
+{
+    mailbox_->setNotify({});
+}
+
+QSize VideoWindow::pixelSize() const
+{
+    const double ratio = devicePixelRatioF();
+    return QSize(TruncToInt(width() * ratio + 0.5), TruncToInt(height() * ratio + 0.5));
+}
+
+void VideoWindow::takeFrame()
+{
+    GstSamplePtr sample = mailbox_->take();
+    if (!sample)
+        return;
+    FrameImage next = CopyFrameImage(sample.get());
+    if (next.image.isNull())
+        return;
+    frame_ = std::move(next);
+    update();
+}
+
+void VideoWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (frame_.image.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(rect(), frame_.image);
+}
+
+void VideoWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    emit pixelSizeChanged(pixelSize());
+}

@@ -1,0 +1,45 @@
+// A graph's video window: a plain child widget of the owner panel that
+// paints the newest frame from the graph's mailbox, black until one arrives.
+// It takes no input: mouse events go to the panel underneath, as they would
+// reach the owner of a child video window.
+#pragma once
+
+#include "engine/media/FrameImage.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class FrameMailbox;
+
+class VideoWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    VideoWindow(std::shared_ptr<FrameMailbox> mailbox, QWidget *owner);
+    ~VideoWindow() override;
+
+    // Stops taking frames; the graph calls it before the window goes away.
+    void detach();
+
+    // The frame shown now: its picture (null before the first) and where in
+    // the film it belongs, in nanoseconds.
+    const QImage &frame() const { return frame_.image; }
+    GstClockTime frameStreamTime() const { return frame_.streamTime; }
+
+    // The window's size in device pixels, the size frames are scaled to.
+    QSize pixelSize() const;
+
+signals:
+    void pixelSizeChanged(QSize pixels);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void takeFrame();
+
+    std::shared_ptr<FrameMailbox> mailbox_;
+    FrameImage frame_;
+};

@@ -1,0 +1,196 @@
+// Running, pausing, seeking and rate of the real graph, read back through
+// positions and the frames that reach the video window.
+#include "engine/Truncate.h"
+#include "engine/media/VideoWindow.h"
+#include "tests/media/GraphTestKit.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double FrameSeconds = 0.04; // the clip runs at 25 frames per second
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class GraphPlayback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = ClipPath(H264AacMp4Recipe());
+        ASSERT_FALSE(path.isEmpty());
+        g = CreateTestGraph();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
+        panel.resize(640, 480);
+        panel.show();
+        ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
+        ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, 160, 120));
+    }
+
+    void TearDown() override { g.release(); }
+
+    double position() { return PositionSeconds(g.seek.get()); }
+
+    VideoWindow *window() { return panel.findChild<VideoWindow *>(); }
+
+    double shownFrameSeconds()
+    {
+        VideoWindow *w = window();
+        return w && GST_CLOCK_TIME_IS_VALID(w->frameStreamTime()) ? static_cast<double>(w->frameStreamTime()) / GST_SECOND
+                                                                   : -1.0;
+    }
+
+    // Position gained per second of wall time while running.
+    double measuredRate(std::chrono::milliseconds span)
+    {
+        const double p0 = position();
+        const Clock::time_point t0 = Clock::now();
+        ProcessEventsFor(span);
+        const double p1 = position();
+        return (p1 - p0) / secondsSince(t0);
+    }
+
+    QWidget panel;
+    TestGraph g;
+};
+
+TEST_F(GraphPlayback, PositionStandsStillWhilePausedAndAdvancesWhileRunning)
+{
+    const double atStart = position();
+    ProcessEventsFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(atStart, position());
+
+    ASSERT_GE(g.control->Run(), 0);
+    ASSERT_TRUE(PollUntil([&] { return position() > 0.5; }));
+
+    ASSERT_GE(g.control->Pause(), 0);
+    const double paused = SettledPositionSeconds(g.seek.get());
+    ProcessEventsFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(paused, position());
+
+    // Stop holds the place too, and Run goes on from there.
+    ASSERT_GE(g.control->Stop(), 0);
+    EXPECT_EQ(paused, SettledPositionSeconds(g.seek.get()));
+    ASSERT_GE(g.control->Run(), 0);
+    EXPECT_TRUE(PollUntil([&] { return position() > paused + 0.3; }));
+}
+
+struct SeekCase {
+    bool running;
+    double target;
+};
+
+void PrintTo(const SeekCase &c, std::ostream *os)
+{
+    *os << (c.running ? "running to " : "paused to ") << c.target;
+}
+
+class AccurateSeek : public GraphPlayback, public ::testing::WithParamInterface<SeekCase> {};
+
+// Key frames are 2 s apart, so every target lies between two of them.
+TEST_P(AccurateSeek, LandsWithinAFrameOfTheTarget)
+{
+    const SeekCase &c = GetParam();
+    if (c.running) {
+        ASSERT_GE(g.control->Run(), 0);
+        ASSERT_TRUE(PollUntil([&] { return position() > 0.3; }));
+    }
+
+    const Clock::time_point asked = Clock::now();
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), c.target));
+    // The position moves at once.
+    EXPECT_NEAR(c.target, position(), 1e-6);
+
+    if (c.running) {
+        // Once it plays on, it has come from the target: when it first
+        // passes the target, by no more than the time since the seek. And no
+        // frame between the key frame before the target and the target is
+        // shown (frames from before the seek are all under a second).
+        double earliestShown = HUGE_VAL;
+        double firstPast = -1.0;
+        double firstPastAfter = 0.0;
+        ASSERT_TRUE(PollUntil([&] {
+            const double shown = shownFrameSeconds();
+            if (shown >= 1.0)
+                earliestShown = std::min(earliestShown, shown);
+            const double now = position();
+            if (firstPast < 0.0 && now > c.target) {
+                firstPast = now;
+                firstPastAfter = secondsSince(asked);
+            }
+            return now > c.target + 0.5;
+        }));
+        EXPECT_LE(firstPast - c.target, firstPastAfter + FrameSeconds);
+        EXPECT_GE(earliestShown, c.target - FrameSeconds);
+    } else {
+        EXPECT_NEAR(c.target, SettledPositionSeconds(g.seek.get()), FrameSeconds);
+        // The frame for that moment reaches the window although nothing plays.
+        EXPECT_TRUE(PollUntil([&] { return std::abs(shownFrameSeconds() - c.target) < FrameSeconds; }))
+            << "shown: " << shownFrameSeconds();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, AccurateSeek,
+                         ::testing::Values(SeekCase{false, 3.3}, SeekCase{false, 7.72}, SeekCase{false, 0.0},
+                                           SeekCase{true, 3.3}, SeekCase{true, 6.06}));
+
+TEST_F(GraphPlayback, SeekBeyondTheEndStopsAtTheEnd)
+{
+    LONGLONG duration = 0;
+    ASSERT_EQ(S_OK, g.seek->GetDuration(&duration));
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 3600.0));
+    EXPECT_LE(position(), UnitsToSeconds(duration));
+    EXPECT_LE(SettledPositionSeconds(g.seek.get()), UnitsToSeconds(duration));
+    // And back to the start, as the monitor's loop does.
+    ASSERT_GE(g.control->Run(), 0);
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 0.0));
+    EXPECT_TRUE(PollUntil([&] { return position() > 0.2 && position() < 5.0; }));
+}
+
+class PlaybackRate : public GraphPlayback, public ::testing::WithParamInterface<double> {};
+
+// Wall-clock rates on a loaded machine: a wide band, still far from 1.0.
+constexpr double RateTolerance = 0.35;
+
+TEST_P(PlaybackRate, PositionAdvancesAtTheRate)
+{
+    const double rate = GetParam();
+    ASSERT_GE(g.control->Run(), 0);
+    ASSERT_TRUE(PollUntil([&] { return position() > 0.3; }));
+
+    const double before = position();
+    ASSERT_EQ(S_OK, g.seek->SetRate(rate));
+    // The rate changes where the film is: no jump.
+    EXPECT_NEAR(before, position(), 0.3);
+    ASSERT_TRUE(PollUntil([&] { return position() > before + 0.1; }));
+    const double measured = measuredRate(std::chrono::milliseconds(2000));
+    std::printf("[ figures  ] rate %.2f measured %.3f\n", rate, measured);
+    EXPECT_NEAR(rate, measured, rate * RateTolerance);
+
+    // A seek keeps the rate.
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 1.0));
+    ASSERT_TRUE(PollUntil([&] { return position() > 1.1; }));
+    EXPECT_NEAR(rate, measuredRate(std::chrono::milliseconds(1500)), rate * RateTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PlaybackRate, ::testing::Values(2.0, 0.5));
+
+TEST_F(GraphPlayback, RefusesRatesThatAreNoSpeed)
+{
+    for (double rate : {0.0, -1.0, std::nan(""), HUGE_VAL})
+        EXPECT_EQ(E_INVALIDARG, g.seek->SetRate(rate)) << rate;
+    EXPECT_EQ(S_OK, g.seek->SetRate(1.0));
+}
+
+} // namespace

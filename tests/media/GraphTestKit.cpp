@@ -1,0 +1,97 @@
+#include "tests/media/GraphTestKit.h"
+
+#include "engine/Truncate.h"
+#include "engine/media/Com.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+void TestGraph::release()
+{
+    video.reset();
+    window.reset();
+    seek.reset();
+    event.reset();
+    control.reset();
+    graph.reset();
+}
+
+TestGraph CreateTestGraph()
+{
+    TestGraph g;
+    [&g] {
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, g.graph.out()));
+        ASSERT_EQ(S_OK, g.graph->QueryInterface(IID_IMediaControl, g.control.out()));
+        ASSERT_EQ(S_OK, g.graph->QueryInterface(IID_IMediaEvent, g.event.out()));
+        ASSERT_EQ(S_OK, g.graph->QueryInterface(IID_IMediaSeeking, g.seek.out()));
+        ASSERT_EQ(S_OK, g.graph->QueryInterface(IID_IVideoWindow, g.window.out()));
+        ASSERT_EQ(S_OK, g.graph->QueryInterface(IID_IBasicVideo, g.video.out()));
+    }();
+    return g;
+}
+
+HRESULT RenderPath(IGraphBuilder *graph, const QString &path)
+{
+    return graph->RenderFile(path.isEmpty() ? u"" : reinterpret_cast<LPCWSTR>(path.utf16()), nullptr);
+}
+
+bool PollUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + limit;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+void ProcessEventsFor(std::chrono::milliseconds span)
+{
+    PollUntil([] { return false; }, span);
+}
+
+double PositionSeconds(IMediaSeeking *seek)
+{
+    LONGLONG units = -1;
+    EXPECT_EQ(S_OK, seek->GetCurrentPosition(&units));
+    return UnitsToSeconds(units);
+}
+
+HRESULT SeekToSeconds(IMediaSeeking *seek, double seconds)
+{
+    LONGLONG units = SecondsToUnits(seconds);
+    return seek->SetPositions(&units, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+}
+
+double SettledPositionSeconds(IMediaSeeking *seek)
+{
+    double last = -1.0;
+    int same = 0;
+    PollUntil([&] {
+        const double now = PositionSeconds(seek);
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 5;
+    });
+    return last;
+}
+
+MediaClips &Clips()
+{
+    static MediaClips clips;
+    return clips;
+}
+
+QString ClipPath(const ClipRecipe &recipe)
+{
+    const QString path = Clips().make(recipe);
+    EXPECT_FALSE(path.isEmpty()) << recipe.fileName.toStdString() << ": " << Clips().lastError().toStdString();
+    return path;
+}

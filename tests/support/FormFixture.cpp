@@ -1,0 +1,122 @@
+#include "tests/support/FormFixture.h"
+
+#include "app/DesktopOpener.h"
+#include "app/MessageBox.h"
+#include "app/widgets/TPageControl.h"
+#include "app/widgets/TStatusBar.h"
+#include "engine/PlayerState.h"
+#include "engine/media/Com.h"
+#include "filelist/TOpenDialog.h"
+#include "sound/SystemVolume.h"
+#include "table/MiddleButton.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTimer>
+
+struct FormFixture::Saved {
+    MessageSink sink;
+    TOpenDialog::Chooser chooser;
+    PointerSource pointer;
+    DesktopOpener opener;
+    std::unique_ptr<SystemVolume> volume;
+};
+
+void FormFixture::SetUp()
+{
+    player = PlayerState{};
+    comBaseline = ComInitCount();
+
+    saved_ = std::make_shared<Saved>();
+    // Messages go into the call log too, so their place among the graph
+    // calls can be asserted.
+    saved_->sink = SetMessageSink([this](const QString &text) {
+        messages.push_back(text.toStdString());
+        graphs.calls.push_back("ShowMessage(" + text.toStdString() + ")");
+        if (duringMessage)
+            duringMessage();
+    });
+    saved_->chooser = TOpenDialog::SetChooser([this](QWidget *) -> std::optional<QStringList> {
+        ++dialogRuns;
+        if (dialogAnswers.empty())
+            return std::nullopt;
+        std::optional<QStringList> answer = dialogAnswers.front();
+        dialogAnswers.pop_front();
+        return answer;
+    });
+    saved_->pointer = SetPointerSource({[this] {
+                                            ++middlePolls;
+                                            return middleDown;
+                                        },
+                                        [this] { return cursorOnScreen; }});
+    saved_->opener = SetDesktopOpener([this](const QUrl &url) { opened.push_back(url); });
+    auto fakeVolume = std::make_unique<fake::FakeSystemVolume>();
+    volume = fakeVolume.get();
+    saved_->volume = SetSystemVolume(std::move(fakeVolume));
+
+    form = std::make_unique<TForm1>();
+    timerWasActive = form->Timer1->isActive();
+    form->Timer1->stop();
+    form->show();
+    QApplication::processEvents();
+}
+
+void FormFixture::TearDown()
+{
+    form.reset();
+    // The fake graphs die with the fixture; no reference to them may stay.
+    player = PlayerState{};
+    while (ComInitCount() > comBaseline)
+        CoUninitialize();
+
+    SetMessageSink(std::move(saved_->sink));
+    TOpenDialog::SetChooser(std::move(saved_->chooser));
+    SetPointerSource(std::move(saved_->pointer));
+    SetDesktopOpener(std::move(saved_->opener));
+    SetSystemVolume(std::move(saved_->volume));
+    volume = nullptr;
+}
+
+std::string FormFixture::Panel(int i) const
+{
+    return form->StatusBar1->panelText(i).toStdString();
+}
+
+void FormFixture::UserSelectsPage(int index)
+{
+    form->PageControl1->tabBar()->setCurrentIndex(index);
+}
+
+void FormFixture::OpenTable(const QString &path)
+{
+    player.PlayFile = path;
+    form->PageControl1->setActivePageIndex(1);
+    form->Open2Click();
+}
+
+fake::FakeFilterGraph *FormFixture::CellGraph(int i) const
+{
+    return graphs.owning(player.pGraph[i]);
+}
+
+fake::FakeFilterGraph *FormFixture::SingleGraph() const
+{
+    return graphs.owning(player.pGraph1);
+}
+
+std::vector<std::string> FormFixture::CallsSince(std::size_t mark) const
+{
+    return {graphs.calls.begin() + static_cast<std::ptrdiff_t>(mark), graphs.calls.end()};
+}
+
+void FormFixture::PressMiddleAt(QPoint p)
+{
+    middleDown = true;
+    cursorOnScreen = form->Panel1->mapToGlobal(p);
+}
+
+void FormFixture::TickWithLastCellAt(long long p)
+{
+    CellGraph(player.ITEMS - 1)->position = p;
+    form->Timer1Timer();
+}

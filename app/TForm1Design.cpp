@@ -91,13 +91,16 @@ SliderBox makeSliderBox(QWidget *parent, const char *boxName, const QString &cap
     return {box, slider};
 }
 
-struct TransportStrip {
-    QWidget *strip;
-    SliderBox sound;
-    SliderBox speed;
-    TProgressBar *progress;
-    QPushButton *play;
-    QPushButton *pause;
+// Where a built transport strip's parts go: the form's own members.
+struct TransportParts {
+    QWidget *&strip;
+    QGroupBox *&soundBox;
+    QSlider *&soundSlider;
+    QGroupBox *&speedBox;
+    QSlider *&speedSlider;
+    TProgressBar *&progress;
+    QPushButton *&play;
+    QPushButton *&pause;
 };
 
 struct TransportNames {
@@ -106,8 +109,8 @@ struct TransportNames {
 
 // The bottom strip shared by the Table and Video pages: volume and speed
 // boxes on the left, the seek bar in the middle, Play and Pause on the right.
-TransportStrip makeTransportStrip(QWidget *page, const TransportNames &n, QMenu *volumePopup, QMenu *speedPopup,
-                                  const QString &what)
+void makeTransportStrip(QWidget *page, const TransportNames &n, const TransportParts &out, QMenu *volumePopup,
+                        QMenu *speedPopup, const QString &what)
 {
     QWidget *strip = makePanel(page, n.strip);
     strip->setFixedHeight(StripHeight);
@@ -132,7 +135,15 @@ TransportStrip makeTransportStrip(QWidget *page, const TransportNames &n, QMenu 
     layout->addWidget(progress, 1, Qt::AlignVCenter);
     layout->addWidget(play, 0, Qt::AlignVCenter);
     layout->addWidget(pause, 0, Qt::AlignVCenter);
-    return {strip, sound, speed, progress, play, pause};
+
+    out.strip = strip;
+    out.soundBox = sound.box;
+    out.soundSlider = sound.slider;
+    out.speedBox = speed.box;
+    out.speedSlider = speed.slider;
+    out.progress = progress;
+    out.play = play;
+    out.pause = pause;
 }
 
 // A page: its content area above, its strip below.
@@ -263,17 +274,11 @@ void TForm1::CreateTablePage()
     Panel1->setAutoFillBackground(true);
     Panel1->setBackgroundRole(QPalette::Shadow);
 
-    const TransportStrip t = makeTransportStrip(
-        TabSheet2, {"Panel2", "GroupBox1", "TrackBar1", "GroupBox2", "TrackBar2", "ProgressBar1", "BitBtn1", "BitBtn2"},
-        PopupMenu2, PopupMenu3, QStringLiteral("Table"));
-    Panel2 = t.strip;
-    GroupBox1 = t.sound.box;
-    TrackBar1 = t.sound.slider;
-    GroupBox2 = t.speed.box;
-    TrackBar2 = t.speed.slider;
-    ProgressBar1 = t.progress;
-    BitBtn1 = t.play;
-    BitBtn2 = t.pause;
+    makeTransportStrip(TabSheet2,
+                       {"Panel2", "GroupBox1", "TrackBar1", "GroupBox2", "TrackBar2", "ProgressBar1", "BitBtn1",
+                        "BitBtn2"},
+                       {Panel2, GroupBox1, TrackBar1, GroupBox2, TrackBar2, ProgressBar1, BitBtn1, BitBtn2},
+                       PopupMenu2, PopupMenu3, QStringLiteral("Table"));
 
     stackPage(TabSheet2, Panel1, Panel2);
     PageControl1->addPage(TabSheet2, QStringLiteral("Table"));
@@ -292,17 +297,11 @@ void TForm1::CreateVideoPage()
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(Panel3);
 
-    const TransportStrip t = makeTransportStrip(
-        TabSheet3, {"Panel4", "GroupBox3", "TrackBar3", "GroupBox4", "TrackBar4", "ProgressBar2", "BitBtn3", "BitBtn4"},
-        PopupMenu2, PopupMenu4, QStringLiteral("Video"));
-    Panel4 = t.strip;
-    GroupBox3 = t.sound.box;
-    TrackBar3 = t.sound.slider;
-    GroupBox4 = t.speed.box;
-    TrackBar4 = t.speed.slider;
-    ProgressBar2 = t.progress;
-    BitBtn3 = t.play;
-    BitBtn4 = t.pause;
+    makeTransportStrip(TabSheet3,
+                       {"Panel4", "GroupBox3", "TrackBar3", "GroupBox4", "TrackBar4", "ProgressBar2", "BitBtn3",
+                        "BitBtn4"},
+                       {Panel4, GroupBox3, TrackBar3, GroupBox4, TrackBar4, ProgressBar2, BitBtn3, BitBtn4},
+                       PopupMenu2, PopupMenu4, QStringLiteral("Video"));
 
     stackPage(TabSheet3, Panel6, Panel4);
     PageControl1->addPage(TabSheet3, QStringLiteral("Video"));

@@ -33,6 +33,19 @@ double cellPosition(int i)
     return UnitsToSeconds(p);
 }
 
+// Whether the last cell, short of being past its segment by no more than one
+// 100 ns unit, stands at the very end of the film. A film of a whole number
+// of seconds ends exactly where the last cell's segment ends, so that cell
+// never gets past its segment and would hold the table still for good.
+bool lastCellAtFilmEnd(int last, double elapsed, double segment)
+{
+    if (elapsed < segment - UnitsToSeconds(1))
+        return false;
+    IMediaSeeking *seek = player.g_pSeek[last];
+    LONGLONG p = 0, d = 0;
+    return SUCCEEDED(seek->GetCurrentPosition(&p)) && SUCCEEDED(seek->GetDuration(&d)) && d > 0 && p >= d;
+}
+
 } // namespace
 
 void TForm1::ConnectTableEvents()
@@ -64,7 +77,8 @@ void TForm1::Timer1Timer()
     if (s.OPENED && !s.PAUSED) {
         const int L = s.ITEMS - 1;
         double elapsed = cellPosition(L) - s.POSITION[L];
-        if (elapsed > s.DurationSec / s.ITEMS) {
+        const double segment = s.DurationSec / s.ITEMS;
+        if (elapsed > segment || lastCellAtFilmEnd(L, elapsed, segment)) {
             Rewind1Click();
             elapsed = 0;
         }

@@ -20,13 +20,14 @@ std::string G(int serial, const std::string &call)
     return "g" + std::to_string(serial) + "." + call;
 }
 
-// A 3 x 3 table of a 90 s film: segments of 10 s, cell 8 starts at 80 s.
+// A 3 x 3 table of a 90.5 s film (90 whole seconds): segments of 10 s, cell
+// 8 starts at 80 s and the film ends half a second past its segment.
 class Monitor : public FormFixture {
 protected:
     void SetUp() override
     {
         FormFixture::SetUp();
-        graphs.duration = 900000000;
+        graphs.duration = 905000000;
         OpenTable();
         ASSERT_TRUE(player.OPENED);
         ASSERT_EQ(player.POSITION[8], 80.0);
@@ -67,10 +68,13 @@ TEST_P(MonitorTick, ShowsTheTablesProgressAndLoopsPastOneSegment)
     const auto mark = Mark();
     TickWithLastCellAt(c.p);
     const Strings seeks = graphs.callsContaining("SetPositions");
-    Strings since = CallsSince(mark);
+    const Strings since = CallsSince(mark);
     EXPECT_EQ(since.front(), "g8.GetCurrentPosition");
-    since.erase(since.begin());
-    EXPECT_EQ(since, c.loops ? Rewinds() : Strings{});
+    Strings seeksSince;
+    for (const std::string &call : since)
+        if (call.find("SetPositions") != std::string::npos)
+            seeksSince.push_back(call);
+    EXPECT_EQ(seeksSince, c.loops ? Rewinds() : Strings{});
     EXPECT_EQ(Panel(1), c.text);
     EXPECT_EQ(form->ProgressBar1->value(), c.bar);
 }
@@ -83,6 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TickCase{850000000, false, "Table playing: 50%", 500},
                       TickCase{900000000, false, "Table playing: 100%", 1000}, // equal is not past
                       TickCase{900100000, true, "Table playing: 0%", 0}));
+
+// A film of exactly 90 s ends where the last cell's segment ends: the cell
+// stands at the end, never past it, and the table must loop all the same.
+TEST_F(Monitor, ALastCellAtTheEndOfAWholeSecondFilmLoopsTheTable)
+{
+    CellGraph(8)->duration = 900000000;
+    TickWithLastCellAt(900000000);
+    EXPECT_EQ(CellGraph(8)->position, 800000000);
+    EXPECT_EQ(CellGraph(0)->position, 0);
+    EXPECT_EQ(Panel(1), "Table playing: 0%");
+
+    // Short of the end, equal is still not past.
+    CellGraph(8)->duration = 900000001;
+    TickWithLastCellAt(900000000);
+    EXPECT_EQ(CellGraph(8)->position, 900000000);
+    EXPECT_EQ(Panel(1), "Table playing: 100%");
+}
 
 TEST_F(Monitor, AfterTheLoopTheTablePlaysOnFromItsOffsets)
 {

@@ -37,21 +37,6 @@ HRESULT RenderPath(IGraphBuilder *graph, const QString &path)
     return graph->RenderFile(path.isEmpty() ? u"" : reinterpret_cast<LPCWSTR>(path.utf16()), nullptr);
 }
 
-bool PollUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
-{
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + limit;
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (done())
-            return true;
-        if (Clock::now() >= end)
-            return false;
-        QThread::msleep(10);
-    }
-}
-
 void ProcessEventsFor(std::chrono::milliseconds span)
 {
     PollUntil([] { return false; }, span);

@@ -3,6 +3,8 @@
 // with a deadline (never a fixed sleep).
 #pragma once
 
+#include "tests/support/PollUntil.h"
+
 #include "engine/media/MediaInterfaces.h"
 #include "tests/support/MediaClips.h"
 
@@ -65,8 +67,6 @@ TestGraph CreateTestGraph();
 
 HRESULT RenderPath(IGraphBuilder *graph, const QString &path);
 
-// Processes Qt events until `done` holds or `limit` has passed.
-bool PollUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 // Processes Qt events for `span`.
 void ProcessEventsFor(std::chrono::milliseconds span);
 

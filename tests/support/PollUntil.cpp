@@ -8,11 +8,14 @@ bool PollUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition()) {
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Objects released with deleteLater go too, as the event loop would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (condition())
+            return true;
         if (clock.elapsed() > deadline.count())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
+        QThread::msleep(10);
     }
-    return true;
 }

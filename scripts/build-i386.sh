@@ -21,7 +21,8 @@ build="$PWD/build-i386"
 bash scripts/install-deps.sh --tests
 bash scripts/i386-sysroot.sh full "$root"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# --fresh: flags from the toolchain file are read only into a new cache.
+cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-i386.cmake" -DTESSAPLAY_I386_ROOT="$root"
 cmake --build "$build" -j2
 

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,6 +23,21 @@ constexpr int ButtonWidth = 100;
 constexpr int ButtonHeight = 35;
 constexpr int BoxWidth = 80;
 constexpr int BarMargin = 9;
+constexpr int ListItemHeight = 13;
+
+// List rows of a fixed height, whatever the font's own line height.
+class FixedHeightRows : public QStyledItemDelegate {
+public:
+    FixedHeightRows(int height, QObject *parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
 
 template <typename W>
 W *named(W *widget, const char *name)
@@ -240,6 +256,7 @@ void TForm1::CreateFilesPage()
     ListBox1 = named(new QListWidget(TabSheet1), "ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new FixedHeightRows(ListItemHeight, ListBox1));
     ListBox1->setAccessibleName(QStringLiteral("Files"));
 
     Panel5 = makePanel(TabSheet1, "Panel5");

@@ -46,6 +46,7 @@ void VideoWindow::takeFrame()
     if (next.image.isNull())
         return;
     frame_ = std::move(next);
+    framePainted_ = false;
     update();
 }
 
@@ -56,6 +57,10 @@ void VideoWindow::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), Qt::black);
     else
         painter.drawImage(rect(), frame_.image);
+    if (!framePainted_) {
+        framePainted_ = true;
+        ++paintedFrames_;
+    }
 }
 
 void VideoWindow::resizeEvent(QResizeEvent *event)

@@ -30,6 +30,10 @@ public:
     // The window's size in device pixels, the size frames are scaled to.
     QSize pixelSize() const;
 
+    // How many distinct frames this window has painted so far: a frame
+    // painted again (an expose, a move) counts once. For measurements.
+    quint64 paintedFrames() const { return paintedFrames_; }
+
 signals:
     void pixelSizeChanged(QSize pixels);
 
@@ -42,4 +46,6 @@ private:
 
     std::shared_ptr<FrameMailbox> mailbox_;
     FrameImage frame_;
+    bool framePainted_ = true; // nothing new to count before the first frame
+    quint64 paintedFrames_ = 0;
 };

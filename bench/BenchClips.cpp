@@ -1,0 +1,78 @@
+#include "bench/BenchClips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+constexpr int FfmpegTimeoutMs = 15 * 60 * 1000;
+
+} // namespace
+
+BenchClip LightClip()
+{
+    return {.name = QStringLiteral("light_720p30.mp4"), .width = 1280, .height = 720, .fps = 30, .seconds = 120,
+            .picture = QStringLiteral("testsrc2"), .filters = {},
+            .videoEncoder = {QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-tune"),
+                             QStringLiteral("fastdecode"), QStringLiteral("-b:v"), QStringLiteral("1200k"),
+                             QStringLiteral("-g"), QStringLiteral("60")}};
+}
+
+BenchClip HeavyClip()
+{
+    return {.name = QStringLiteral("heavy_1080p25.mp4"), .width = 1920, .height = 1080, .fps = 25, .seconds = 60,
+            .picture = QStringLiteral("testsrc2"), .filters = {QStringLiteral("noise=alls=20:allf=t")},
+            .videoEncoder = {QStringLiteral("-preset"), QStringLiteral("superfast"), QStringLiteral("-b:v"),
+                             QStringLiteral("16M"), QStringLiteral("-maxrate"), QStringLiteral("20M"),
+                             QStringLiteral("-bufsize"), QStringLiteral("20M"), QStringLiteral("-g"),
+                             QStringLiteral("50")}};
+}
+
+QString MakeBenchClip(const BenchClip &clip, const QString &folder, QString &error)
+{
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("cannot make the folder ") + folder;
+        return QString();
+    }
+    const QString out = QDir(folder).filePath(clip.name);
+    if (QFileInfo(out).size() > 0)
+        return out;
+    // Written under another name first, so a cut-off run leaves no half film.
+    const QString partial = out + QStringLiteral(".part.mp4");
+    const QString seconds = QString::number(clip.seconds);
+    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("%1=size=%2x%3:rate=%4:duration=%5")
+                         .arg(clip.picture).arg(clip.width).arg(clip.height).arg(clip.fps).arg(seconds),
+                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=48000:duration=") + seconds};
+    if (!clip.filters.isEmpty())
+        args << QStringLiteral("-vf") << clip.filters.join(QLatin1Char(','));
+    args << QStringLiteral("-c:v") << QStringLiteral("libx264") << clip.videoEncoder << QStringLiteral("-pix_fmt")
+         << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+         << QStringLiteral("128k") << QStringLiteral("-ac") << QStringLiteral("2") << QStringLiteral("-t") << seconds
+         << partial;
+
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    if (!ffmpeg.waitForFinished(FfmpegTimeoutMs)) {
+        ffmpeg.kill();
+        ffmpeg.waitForFinished();
+        error = QStringLiteral("ffmpeg did not finish: ") + ffmpeg.errorString();
+        return QString();
+    }
+    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        error = QString::fromLocal8Bit(ffmpeg.readAll());
+        return QString();
+    }
+    QFile::remove(out);
+    if (!QFile::rename(partial, out)) {
+        error = QStringLiteral("cannot rename ") + partial;
+        return QString();
+    }
+    return out;
+}

@@ -1,0 +1,210 @@
+// tessaplay_bench: how the real program copes with big tables. The parent
+// makes the clips, then runs every measurement in a child process of its own
+// (so each has its own peak memory) and prints the table of figures.
+//
+//   tessaplay_bench [--json] [--clips DIR] [--sizes 2,3,4,6] [--heavy-sizes 6]
+//                   [--seconds 20]
+// Children (started by the parent):
+//   tessaplay_bench --table CLIP --n N --fps F --seconds S
+//   tessaplay_bench --plain CLIP --cell WxH --frames N
+#include "app/Style.h"
+#include "app/TApplication.h"
+#include "bench/BenchClips.h"
+#include "bench/BenchReport.h"
+#include "bench/PlainDecode.h"
+#include "bench/TableRun.h"
+#include "engine/ReleaseAtExit.h"
+#include "engine/media/Com.h"
+#include "engine/media/MediaTeardown.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const char *const ResultPrefix = "BENCH_RESULT ";
+
+void printResult(const QJsonObject &result)
+{
+    std::printf("%s%s\n", ResultPrefix, QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+QString optionValue(int argc, char **argv, const char *name, const QString &fallback = QString())
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], name) == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    }
+    return fallback;
+}
+
+bool hasOption(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], name) == 0)
+            return true;
+    }
+    return false;
+}
+
+int runTableChild(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    CoInitialize(nullptr);
+    ApplyCharcoalDarkSlate(app);
+    TableRunSettings settings;
+    settings.clip = optionValue(argc, argv, "--table");
+    settings.n = optionValue(argc, argv, "--n", QStringLiteral("3")).toInt();
+    settings.fps = optionValue(argc, argv, "--fps", QStringLiteral("30")).toDouble();
+    settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("20")).toDouble();
+    printResult(RunTable(settings));
+    ReleaseGraphsAtExit();
+    ShutdownMediaTeardown();
+    CoUninitialize();
+    return 0;
+}
+
+int runPlainChild(int argc, char **argv)
+{
+    PlainDecodeSettings settings;
+    settings.clip = optionValue(argc, argv, "--plain");
+    const QStringList cell = optionValue(argc, argv, "--cell", QStringLiteral("160x90")).split(QLatin1Char('x'));
+    settings.frameSize = QSize(cell.value(0).toInt(), cell.value(1).toInt());
+    settings.frames = optionValue(argc, argv, "--frames", QStringLiteral("450")).toInt();
+    printResult(RunPlainDecode(settings));
+    return 0;
+}
+
+// Runs this program again with args and returns the result it printed.
+QJsonObject runChild(const QStringList &args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    constexpr int ChildLimitMs = 5 * 60 * 1000;
+    if (!child.waitForFinished(ChildLimitMs)) {
+        child.kill();
+        child.waitForFinished();
+        return {{QStringLiteral("error"), QStringLiteral("the measurement did not finish")}};
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith(ResultPrefix))
+            return QJsonDocument::fromJson(line.mid(qstrlen(ResultPrefix))).object();
+    }
+    const QByteArray err = child.readAllStandardError().right(600);
+    return {{QStringLiteral("error"), QStringLiteral("no result (exit %1): %2")
+                                          .arg(child.exitCode())
+                                          .arg(QString::fromLocal8Bit(err).simplified())}};
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
+QList<int> sizeList(const QString &text)
+{
+    QList<int> sizes;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int n = part.toInt();
+        if (n >= 2 && n <= 6)
+            sizes << n;
+    }
+    return sizes;
+}
+
+int runParent(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("json"), QStringLiteral("Print the results as JSON.")});
+    parser.addOption({QStringLiteral("clips"), QStringLiteral("Folder for the generated clips."),
+                      QStringLiteral("dir"), QDir::temp().filePath(QStringLiteral("tessaplay-bench-clips"))});
+    parser.addOption({QStringLiteral("sizes"), QStringLiteral("Table sizes for the light clip."), QStringLiteral("list"),
+                      QStringLiteral("2,3,4,6")});
+    parser.addOption({QStringLiteral("heavy-sizes"), QStringLiteral("Table sizes for the heavy clip."),
+                      QStringLiteral("list"), QStringLiteral("6")});
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Play time per table before the last sample."),
+                      QStringLiteral("s"), QStringLiteral("20")});
+    parser.process(app);
+    QTextStream err(stderr);
+
+    struct Work {
+        QString label;
+        BenchClip clip;
+        QList<int> sizes;
+        int plainFrames;
+    };
+    const QList<Work> work{{QStringLiteral("light"), LightClip(), sizeList(parser.value(QStringLiteral("sizes"))), 450},
+                           {QStringLiteral("heavy"), HeavyClip(), sizeList(parser.value(QStringLiteral("heavy-sizes"))),
+                            150}};
+
+    QJsonObject report;
+    report[QStringLiteral("load_before")] = loadAverage();
+    QJsonArray rows;
+    for (const Work &w : work) {
+        if (w.sizes.isEmpty())
+            continue;
+        err << "making the " << w.label << " clip (once)..." << Qt::endl;
+        QString error;
+        const QString path = MakeBenchClip(w.clip, parser.value(QStringLiteral("clips")), error);
+        for (int n : w.sizes) {
+            if (path.isEmpty()) {
+                rows.append(CombineRow(w.label, n, {{QStringLiteral("error"), error}}, {}));
+                continue;
+            }
+            err << w.label << " " << n << "x" << n << ": table..." << Qt::endl;
+            const QJsonObject table = runChild({QStringLiteral("--table"), path, QStringLiteral("--n"),
+                                                QString::number(n), QStringLiteral("--fps"), QString::number(w.clip.fps),
+                                                QStringLiteral("--seconds"), parser.value(QStringLiteral("seconds"))});
+            QJsonObject plain;
+            if (!table.contains(QStringLiteral("error"))) {
+                err << w.label << " " << n << "x" << n << ": plain decoding..." << Qt::endl;
+                const QString cell = QStringLiteral("%1x%2")
+                                         .arg(std::max(1, table[QStringLiteral("cell_w")].toInt()))
+                                         .arg(std::max(1, table[QStringLiteral("cell_h")].toInt()));
+                plain = runChild({QStringLiteral("--plain"), path, QStringLiteral("--cell"), cell,
+                                  QStringLiteral("--frames"), QString::number(w.plainFrames)});
+            }
+            rows.append(CombineRow(w.label, n, table, plain));
+        }
+    }
+    report[QStringLiteral("rows")] = rows;
+    report[QStringLiteral("load_after")] = loadAverage();
+
+    QTextStream out(stdout);
+    if (parser.isSet(QStringLiteral("json")))
+        out << QJsonDocument(report).toJson(QJsonDocument::Indented);
+    else
+        out << FormatReport(report);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (hasOption(argc, argv, "--table"))
+        return runTableChild(argc, argv);
+    if (hasOption(argc, argv, "--plain"))
+        return runPlainChild(argc, argv);
+    return runParent(argc, argv);
+}

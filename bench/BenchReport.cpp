@@ -1,0 +1,172 @@
+#include "bench/BenchReport.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Plain decoding runs on one core; the table has the machine's two.
+constexpr double TwoCores = 2.0;
+
+QString number(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+QString row(const QJsonObject &r)
+{
+    if (r.contains(QStringLiteral("error")))
+        return QStringLiteral("%1 %2x%2  failed: %3")
+            .arg(r[QStringLiteral("clip")].toString())
+            .arg(r[QStringLiteral("n")].toInt())
+            .arg(r[QStringLiteral("error")].toString());
+    const double due = r[QStringLiteral("fps_due")].toDouble();
+    const double minShare = due > 0.0 ? r[QStringLiteral("fps_min")].toDouble() / due * 100.0 : 0.0;
+    return QStringLiteral("%1 %2x%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14")
+        .arg(r[QStringLiteral("clip")].toString(), -6)
+        .arg(r[QStringLiteral("n")].toInt())
+        .arg(number(r[QStringLiteral("open_s")].toDouble(), 2), 7)
+        .arg(number(r[QStringLiteral("fps_mean")].toDouble(), 1), 6)
+        .arg(number(r[QStringLiteral("fps_min")].toDouble(), 1), 6)
+        .arg(number(minShare, 0) + QLatin1Char('%'), 6)
+        .arg(number(r[QStringLiteral("cores")].toDouble(), 2), 6)
+        .arg(number(r[QStringLiteral("cpu_per_frame_ms")].toDouble(), 2), 7)
+        .arg(number(r[QStringLiteral("plain_cpu_per_frame_ms")].toDouble(), 2), 7)
+        .arg(number(r[QStringLiteral("ratio")].toDouble(), 2), 6)
+        .arg(number(r[QStringLiteral("peak_mb")].toDouble(), 0), 6)
+        .arg(number(r[QStringLiteral("late_median_ms")].toDouble(), 1) + QLatin1Char('/') +
+                 number(r[QStringLiteral("late_p99_ms")].toDouble(), 1),
+             10)
+        .arg(number(r[QStringLiteral("spread_ms")].toDouble(), 0), 7)
+        .arg(r.contains(QStringLiteral("heavy_share"))
+                 ? number(r[QStringLiteral("heavy_share")].toDouble() * 100.0, 0) + QStringLiteral("% ") +
+                       number(r[QStringLiteral("evenness")].toDouble() * 100.0, 0) + QLatin1Char('%')
+                 : QString(),
+             9);
+}
+
+struct Target {
+    QString clip;
+    int n;
+    QString text;
+    std::function<bool(const QJsonObject &)> met;
+    std::function<QString(const QJsonObject &)> figure;
+};
+
+double f(const QJsonObject &r, const char *key)
+{
+    return r[QLatin1String(key)].toDouble();
+}
+
+QString targetLines(const QJsonArray &rows)
+{
+    const std::vector<Target> targets{
+        {QStringLiteral("light"), 6, QStringLiteral("6x6 opens in <= 1.5 s"),
+         [](const QJsonObject &r) { return f(r, "open_s") <= 1.5; },
+         [](const QJsonObject &r) { return number(f(r, "open_s"), 2) + QStringLiteral(" s"); }},
+        {QStringLiteral("light"), 3, QStringLiteral("3x3 opens in <= 0.5 s"),
+         [](const QJsonObject &r) { return f(r, "open_s") <= 0.5; },
+         [](const QJsonObject &r) { return number(f(r, "open_s"), 2) + QStringLiteral(" s"); }},
+        {QStringLiteral("light"), 6, QStringLiteral("6x6 slowest cell shows >= 95% of due frames"),
+         [](const QJsonObject &r) { return f(r, "fps_min") >= 0.95 * f(r, "fps_due"); },
+         [](const QJsonObject &r) { return number(f(r, "fps_min") / f(r, "fps_due") * 100.0, 1) + QLatin1Char('%'); }},
+        {QStringLiteral("light"), 6, QStringLiteral("6x6 uses <= 1.2 cores"),
+         [](const QJsonObject &r) { return f(r, "cores") <= 1.2; },
+         [](const QJsonObject &r) { return number(f(r, "cores"), 2) + QStringLiteral(" cores"); }},
+        {QStringLiteral("light"), 6, QStringLiteral("6x6 CPU per shown frame <= 1.3 x plain decoding"),
+         [](const QJsonObject &r) { return f(r, "ratio") <= 1.3; },
+         [](const QJsonObject &r) { return number(f(r, "ratio"), 2) + QStringLiteral(" x"); }},
+        {QStringLiteral("light"), 6, QStringLiteral("6x6 peak memory <= 350 MB"),
+         [](const QJsonObject &r) { return f(r, "peak_mb") <= 350.0; },
+         [](const QJsonObject &r) { return number(f(r, "peak_mb"), 0) + QStringLiteral(" MB"); }},
+        {QStringLiteral("light"), 6, QStringLiteral("6x6 timer lateness p99 <= 20 ms"),
+         [](const QJsonObject &r) { return f(r, "late_p99_ms") <= 20.0; },
+         [](const QJsonObject &r) { return number(f(r, "late_p99_ms"), 1) + QStringLiteral(" ms"); }},
+        {QStringLiteral("light"), 6, QStringLiteral("6x6 spread after 20 s <= one frame"),
+         [](const QJsonObject &r) { return f(r, "spread_ms") <= 1000.0 / f(r, "fps_due") + 0.5; },
+         [](const QJsonObject &r) { return number(f(r, "spread_ms"), 1) + QStringLiteral(" ms"); }},
+        {QStringLiteral("heavy"), 6, QStringLiteral("heavy 6x6 shows >= 70% of two cores' plain decoding"),
+         [](const QJsonObject &r) { return f(r, "heavy_share") >= 0.7; },
+         [](const QJsonObject &r) { return number(f(r, "heavy_share") * 100.0, 1) + QLatin1Char('%'); }},
+        {QStringLiteral("heavy"), 6, QStringLiteral("heavy 6x6 slowest cell >= 80% of the mean"),
+         [](const QJsonObject &r) { return f(r, "evenness") >= 0.8; },
+         [](const QJsonObject &r) { return number(f(r, "evenness") * 100.0, 1) + QLatin1Char('%'); }},
+    };
+    QString text = QStringLiteral("\nTargets\n");
+    for (const Target &t : targets) {
+        const auto hit = std::find_if(rows.begin(), rows.end(), [&t](const QJsonValue &v) {
+            const QJsonObject r = v.toObject();
+            return r[QStringLiteral("clip")].toString() == t.clip && r[QStringLiteral("n")].toInt() == t.n &&
+                   !r.contains(QStringLiteral("error"));
+        });
+        if (hit == rows.end()) {
+            text += QStringLiteral("  %1  not measured\n").arg(t.text, -52);
+            continue;
+        }
+        const QJsonObject r = hit->toObject();
+        text += QStringLiteral("  %1  %2  %3\n")
+                    .arg(t.text, -52)
+                    .arg(t.figure(r), 12)
+                    .arg(t.met(r) ? QStringLiteral("met") : QStringLiteral("NOT met"));
+    }
+    return text;
+}
+
+} // namespace
+
+QJsonObject CombineRow(const QString &clip, int n, QJsonObject table, const QJsonObject &plain)
+{
+    table[QStringLiteral("clip")] = clip;
+    table[QStringLiteral("n")] = n;
+    if (plain.contains(QStringLiteral("error")) && !table.contains(QStringLiteral("error")))
+        table[QStringLiteral("error")] = QStringLiteral("plain decoding: ") + plain[QStringLiteral("error")].toString();
+    if (table.contains(QStringLiteral("error")))
+        return table;
+    const double plainMs = plain[QStringLiteral("cpu_per_frame_ms")].toDouble();
+    table[QStringLiteral("plain_cpu_per_frame_ms")] = plainMs;
+    table[QStringLiteral("plain_fps")] = plain[QStringLiteral("fps")].toDouble();
+    table[QStringLiteral("ratio")] = plainMs > 0.0 ? table[QStringLiteral("cpu_per_frame_ms")].toDouble() / plainMs : 0.0;
+    const double mean = table[QStringLiteral("fps_mean")].toDouble();
+    const double shownPerSecond = mean * table[QStringLiteral("cells")].toDouble();
+    const double twoCoresPerSecond = plainMs > 0.0 ? TwoCores * 1000.0 / plainMs : 0.0;
+    table[QStringLiteral("shown_per_s")] = shownPerSecond;
+    table[QStringLiteral("plain_two_cores_per_s")] = twoCoresPerSecond;
+    table[QStringLiteral("evenness")] = mean > 0.0 ? table[QStringLiteral("fps_min")].toDouble() / mean : 0.0;
+    if (clip == QLatin1String("heavy"))
+        table[QStringLiteral("heavy_share")] = twoCoresPerSecond > 0.0 ? shownPerSecond / twoCoresPerSecond : 0.0;
+    return table;
+}
+
+QString FormatReport(const QJsonObject &report)
+{
+    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14\n")
+               .arg(QStringLiteral("clip"), -6)
+               .arg(QStringLiteral("size"), 3)
+               .arg(QStringLiteral("open s"), 7)
+               .arg(QStringLiteral("fps/c"), 6)
+               .arg(QStringLiteral("min"), 6)
+               .arg(QStringLiteral("min%"), 6)
+               .arg(QStringLiteral("cores"), 6)
+               .arg(QStringLiteral("ms/frm"), 7)
+               .arg(QStringLiteral("plain"), 7)
+               .arg(QStringLiteral("ratio"), 6)
+               .arg(QStringLiteral("peakMB"), 6)
+               .arg(QStringLiteral("late ms"), 10)
+               .arg(QStringLiteral("spread"), 7)
+               .arg(QStringLiteral("share/even"), 9);
+    const QJsonArray rows = report[QStringLiteral("rows")].toArray();
+    for (const QJsonValue &v : rows)
+        text += row(v.toObject()) + QLatin1Char('\n');
+    text += QStringLiteral("\nfps/c: frames painted per cell per second (mean over cells), min: slowest cell, min%: "
+                           "slowest cell's share of the frames due;\nms/frm: process CPU ms per painted frame, "
+                           "plain: CPU ms per frame of plain single-threaded decode-and-scale at the cell size,\n"
+                           "ratio = ms/frm / plain; late: Timer1 tick lateness median/p99; spread: spread of "
+                           "(position - start offset) across cells after the play time, in ms;\nshare/even (heavy): "
+                           "frames shown per second over what plain decoding reaches on two cores, slowest cell over "
+                           "the mean.\n");
+    text += QStringLiteral("Machine load (1 min) before/after: %1 / %2\n")
+                .arg(report[QStringLiteral("load_before")].toString(), report[QStringLiteral("load_after")].toString());
+    return text + targetLines(rows);
+}

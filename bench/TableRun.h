@@ -1,0 +1,21 @@
+// One measured table: the real main window opens a clip as an N x N table
+// through its own handlers (the table-size command, then a double click on
+// the file list) and plays it with Timer1 running, while the benchmark
+// counts painted frames, processor time, timer ticks and cell positions.
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+struct TableRunSettings {
+    QString clip;
+    int n = 3;              // the table is n x n
+    double fps = 30.0;      // the clip's frame rate: the frames due per second
+    double warmupSec = 2.0; // after the opening, before counting starts
+    double playSec = 20.0;  // from the opening to the last sample
+};
+
+// Runs in a process of its own (the peak memory is the process's) with a
+// QApplication already made. The result's "error" is set when the table did
+// not open.
+QJsonObject RunTable(const TableRunSettings &settings);

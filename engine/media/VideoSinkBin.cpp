@@ -32,6 +32,16 @@ GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
     return leaveSample(gst_app_sink_pull_sample(sink), mailbox);
 }
 
+// The converter takes any picture the decoder gives, so a new frame size
+// stops at the converter: the request to renegotiate is not passed on to
+// the decoder, which would otherwise set up new buffers each time and copy
+// every frame it decodes into them.
+GstPadProbeReturn keepDecoderFormat(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    return event && GST_EVENT_TYPE(event) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
 void releaseMailbox(gpointer mailbox)
 {
     delete static_cast<std::shared_ptr<FrameMailbox> *>(mailbox);
@@ -77,6 +87,7 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     GstPadPtr target(gst_element_get_static_pad(convert.get(), "sink"));
     if (!target || !gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target.get())))
         return;
+    gst_pad_add_probe(target.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat, nullptr, nullptr);
 
     capsFilter_ = filter.get();
     bin_ = std::move(bin);

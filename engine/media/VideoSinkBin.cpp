@@ -71,6 +71,10 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
 
     // The window does the letterboxing: fill the frame, no borders.
     g_object_set(convert.get(), "add-borders", FALSE, nullptr);
+    // Each plane is scaled straight to the window's size: resampling the
+    // colour planes to full size first would cost as much again as the
+    // scaling and shows no difference in a picture this much smaller.
+    gst_util_set_object_arg(G_OBJECT(convert.get()), "chroma-mode", "none");
     g_object_set(filter.get(), "caps", frameCaps(QSize()).get(), nullptr);
     g_object_set(sink.get(), "qos", TRUE, "max-lateness", MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);

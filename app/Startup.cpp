@@ -30,8 +30,11 @@ int RunApplication(int argc, char **argv)
         app = std::make_unique<TApplication>(argc, argv);
         // The GUI thread's media framework stays initialised for the run.
         CoInitialize(nullptr);
-        QApplication::setApplicationName(QStringLiteral("TessaplayDevo"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Tessaplay Devo"));
+        // The application's title is its name, which applicationDisplayName()
+        // returns too. A display name set on its own would be appended to
+        // every window caption by Linux desktops ("... — Tessaplay Devo"),
+        // and the main window's caption must read exactly as designed.
+        QApplication::setApplicationName(QStringLiteral("Tessaplay Devo"));
         QApplication::setDesktopFileName(QStringLiteral("org.tessaplay.Devo"));
         if (!ApplyCharcoalDarkSlate(*app))
             showException(QStringLiteral("The visual style \"Charcoal Dark Slate\" cannot be applied."));

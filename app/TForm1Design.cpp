@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,6 +23,21 @@ constexpr int ButtonWidth = 100;
 constexpr int ButtonHeight = 35;
 constexpr int BoxWidth = 80;
 constexpr int BarMargin = 9;
+constexpr int ListItemHeight = 13;
+
+// List rows of a fixed height, whatever the font's own line height.
+class FixedHeightRows : public QStyledItemDelegate {
+public:
+    FixedHeightRows(int height, QObject *parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
 
 template <typename W>
 W *named(W *widget, const char *name)
@@ -84,20 +100,24 @@ SliderBox makeSliderBox(QWidget *parent, const char *boxName, const QString &cap
     slider->setValue(0);
     slider->setAccessibleName(accessibleName);
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(2, 15, 2, 2);
+    // The box itself keeps room for its caption above the slider.
+    layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(slider);
     attachPopup(box, popup);
     attachPopup(slider, popup);
     return {box, slider};
 }
 
-struct TransportStrip {
-    QWidget *strip;
-    SliderBox sound;
-    SliderBox speed;
-    TProgressBar *progress;
-    QPushButton *play;
-    QPushButton *pause;
+// Where a built transport strip's parts go: the form's own members.
+struct TransportParts {
+    QWidget *&strip;
+    QGroupBox *&soundBox;
+    QSlider *&soundSlider;
+    QGroupBox *&speedBox;
+    QSlider *&speedSlider;
+    TProgressBar *&progress;
+    QPushButton *&play;
+    QPushButton *&pause;
 };
 
 struct TransportNames {
@@ -106,8 +126,8 @@ struct TransportNames {
 
 // The bottom strip shared by the Table and Video pages: volume and speed
 // boxes on the left, the seek bar in the middle, Play and Pause on the right.
-TransportStrip makeTransportStrip(QWidget *page, const TransportNames &n, QMenu *volumePopup, QMenu *speedPopup,
-                                  const QString &what)
+void makeTransportStrip(QWidget *page, const TransportNames &n, const TransportParts &out, QMenu *volumePopup,
+                        QMenu *speedPopup, const QString &what)
 {
     QWidget *strip = makePanel(page, n.strip);
     strip->setFixedHeight(StripHeight);
@@ -132,7 +152,15 @@ TransportStrip makeTransportStrip(QWidget *page, const TransportNames &n, QMenu 
     layout->addWidget(progress, 1, Qt::AlignVCenter);
     layout->addWidget(play, 0, Qt::AlignVCenter);
     layout->addWidget(pause, 0, Qt::AlignVCenter);
-    return {strip, sound, speed, progress, play, pause};
+
+    out.strip = strip;
+    out.soundBox = sound.box;
+    out.soundSlider = sound.slider;
+    out.speedBox = speed.box;
+    out.speedSlider = speed.slider;
+    out.progress = progress;
+    out.play = play;
+    out.pause = pause;
 }
 
 // A page: its content area above, its strip below.
@@ -228,6 +256,7 @@ void TForm1::CreateFilesPage()
     ListBox1 = named(new QListWidget(TabSheet1), "ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new FixedHeightRows(ListItemHeight, ListBox1));
     ListBox1->setAccessibleName(QStringLiteral("Files"));
 
     Panel5 = makePanel(TabSheet1, "Panel5");
@@ -263,17 +292,11 @@ void TForm1::CreateTablePage()
     Panel1->setAutoFillBackground(true);
     Panel1->setBackgroundRole(QPalette::Shadow);
 
-    const TransportStrip t = makeTransportStrip(
-        TabSheet2, {"Panel2", "GroupBox1", "TrackBar1", "GroupBox2", "TrackBar2", "ProgressBar1", "BitBtn1", "BitBtn2"},
-        PopupMenu2, PopupMenu3, QStringLiteral("Table"));
-    Panel2 = t.strip;
-    GroupBox1 = t.sound.box;
-    TrackBar1 = t.sound.slider;
-    GroupBox2 = t.speed.box;
-    TrackBar2 = t.speed.slider;
-    ProgressBar1 = t.progress;
-    BitBtn1 = t.play;
-    BitBtn2 = t.pause;
+    makeTransportStrip(TabSheet2,
+                       {"Panel2", "GroupBox1", "TrackBar1", "GroupBox2", "TrackBar2", "ProgressBar1", "BitBtn1",
+                        "BitBtn2"},
+                       {Panel2, GroupBox1, TrackBar1, GroupBox2, TrackBar2, ProgressBar1, BitBtn1, BitBtn2},
+                       PopupMenu2, PopupMenu3, QStringLiteral("Table"));
 
     stackPage(TabSheet2, Panel1, Panel2);
     PageControl1->addPage(TabSheet2, QStringLiteral("Table"));
@@ -292,17 +315,11 @@ void TForm1::CreateVideoPage()
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(Panel3);
 
-    const TransportStrip t = makeTransportStrip(
-        TabSheet3, {"Panel4", "GroupBox3", "TrackBar3", "GroupBox4", "TrackBar4", "ProgressBar2", "BitBtn3", "BitBtn4"},
-        PopupMenu2, PopupMenu4, QStringLiteral("Video"));
-    Panel4 = t.strip;
-    GroupBox3 = t.sound.box;
-    TrackBar3 = t.sound.slider;
-    GroupBox4 = t.speed.box;
-    TrackBar4 = t.speed.slider;
-    ProgressBar2 = t.progress;
-    BitBtn3 = t.play;
-    BitBtn4 = t.pause;
+    makeTransportStrip(TabSheet3,
+                       {"Panel4", "GroupBox3", "TrackBar3", "GroupBox4", "TrackBar4", "ProgressBar2", "BitBtn3",
+                        "BitBtn4"},
+                       {Panel4, GroupBox3, TrackBar3, GroupBox4, TrackBar4, ProgressBar2, BitBtn3, BitBtn4},
+                       PopupMenu2, PopupMenu4, QStringLiteral("Video"));
 
     stackPage(TabSheet3, Panel6, Panel4);
     PageControl1->addPage(TabSheet3, QStringLiteral("Video"));

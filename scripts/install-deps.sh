@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the program needs to build and run, and with
-# --tests also those its tests need. Run as root.
+# Installs the Debian 12 packages the program needs to build and run; with
+# --tests also those its tests need, with --package those that building the
+# .deb needs. Run as root.
 set -euo pipefail
 
 build_and_run=(
@@ -10,18 +11,25 @@ build_and_run=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-pulseaudio
   libpulse-dev
+  fp-utils
 )
 tests=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils
   pulseaudio pulseaudio-utils
   ffmpeg gstreamer1.0-tools
+  desktop-file-utils appstream libxml2-utils xdotool
+  g++-multilib qemu-user
+)
+package=(
+  dpkg-dev file
 )
 
 packages=("${build_and_run[@]}")
-if [[ "${1:-}" == "--tests" ]]; then
-  packages+=("${tests[@]}")
-fi
+case "${1:-}" in
+  --tests) packages+=("${tests[@]}" "${package[@]}") ;;
+  --package) packages+=("${package[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

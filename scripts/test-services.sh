@@ -11,7 +11,9 @@ start_test_services() {
   while [[ -e /tmp/.X11-unix/X${display_number} || -e /tmp/.X${display_number}-lock ]]; do
     display_number=$((display_number + 1))
   done
-  Xvfb ":${display_number}" -screen 0 1280x1024x24 -nolisten tcp >"$TEST_RUNTIME_DIR/xvfb.log" 2>&1 &
+  # -noreset: a server that resets when its last client leaves refuses the
+  # next test's program for a moment.
+  Xvfb ":${display_number}" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$TEST_RUNTIME_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":${display_number}"
   for _ in $(seq 50); do

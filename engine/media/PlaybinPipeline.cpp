@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -59,7 +60,8 @@ gint64 unitsToNs(LONGLONG units)
 
 PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
-      seeksUnderWay_(std::make_shared<std::atomic<int>>(0))
+      seeksUnderWay_(std::make_shared<std::atomic<int>>(0)),
+      stateChangeFailed_(std::make_shared<std::atomic<bool>>(false))
 {
 }
 
@@ -73,14 +75,15 @@ void PlaybinPipeline::tearDown()
     rendered_ = false;
     videoSink_.reset();
     bus_.reset();
-    if (!playbin_)
-        return;
+    // The playbin first; then a sound sink it never took in (a file without
+    // sound), which holds its server connection until set to NULL itself.
     std::vector<GstElementPtr> elements;
-    elements.push_back(std::move(playbin_));
-    // A sink the playbin never took in (a file without sound) still holds
-    // its server connection until it is set to NULL itself.
-    if (audioSink_)
-        elements.push_back(std::move(audioSink_));
+    for (GstElementPtr *element : {&playbin_, &audioSink_}) {
+        if (*element)
+            elements.push_back(std::move(*element));
+    }
+    if (elements.empty())
+        return;
     // After the calls still waiting for the pipeline.
     worker_->post([elements = std::make_shared<std::vector<GstElementPtr>>(std::move(elements))]() mutable {
         TearDownLater(std::move(*elements));
@@ -167,6 +170,9 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     if (!rendered_)
         return E_UNEXPECTED;
     readBus();
+    // A state change the worker could not make may be asked for again.
+    if (stateChangeFailed_->exchange(false))
+        target_ = GST_STATE_VOID_PENDING;
     // Asking for the state the graph is already in changes nothing (a
     // repeated PAUSED would nudge the reported position).
     if (state == target_)
@@ -181,10 +187,11 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     } else {
         pausedRunningNs_ = now > base_ ? now - base_ : 0;
     }
-    worker_->post([playbin = newRef(playbin_.get()), state, base] {
+    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, state, base] {
         if (GST_CLOCK_TIME_IS_VALID(base))
             gst_element_set_base_time(playbin.get(), base);
-        gst_element_set_state(playbin.get(), state);
+        if (gst_element_set_state(playbin.get(), state) == GST_STATE_CHANGE_FAILURE)
+            *failed = true;
     });
     return S_OK;
 }

@@ -62,6 +62,8 @@ private:
     std::unique_ptr<PipelineWorker> worker_;
     // Seeks handed to the worker and not yet made.
     std::shared_ptr<std::atomic<int>> seeksUnderWay_;
+    // Set by the worker when a state change failed.
+    std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
     GstElementPtr playbin_;
     GstElementPtr audioSink_;
     GstBusPtr bus_;

@@ -159,6 +159,16 @@ TEST_F(WindowDesign, StartsOnTheFilesPageWithAnEmptyList)
     EXPECT_EQ(form->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
+TEST_F(WindowDesign, ListRowsAreThirteenPixelsHigh)
+{
+    form->ListBox1->addItem(QStringLiteral("/films/a.mp4"));
+    form->ListBox1->addItem(QStringLiteral("/films/b.mp4"));
+    EXPECT_EQ(form->ListBox1->sizeHintForRow(0), 13);
+    EXPECT_EQ(form->ListBox1->visualItemRect(form->ListBox1->item(1)).top() -
+                  form->ListBox1->visualItemRect(form->ListBox1->item(0)).top(),
+              13);
+}
+
 TEST_F(WindowDesign, VideoAreasAndSeekBarsHaveTheirDesignSizes)
 {
     // Read without ever showing the Table or Video page: the layout must

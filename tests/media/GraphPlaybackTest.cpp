@@ -65,25 +65,26 @@ protected:
     TestGraph g;
 };
 
-TEST_F(GraphPlayback, PositionStandsStillWhilePausedAndAdvancesWhileRunning)
+// Held means held: within a millisecond over 0.4 s (a running graph moves
+// 400 times that far).
+constexpr double StillTolerance = 0.001;
+
+TEST_F(GraphPlayback, PositionStandsStillWhilePausedOrStoppedAndAdvancesWhileRunning)
 {
     const double atStart = position();
     ProcessEventsFor(std::chrono::milliseconds(400));
-    EXPECT_EQ(atStart, position());
+    EXPECT_NEAR(atStart, position(), StillTolerance);
 
-    ASSERT_GE(g.control->Run(), 0);
-    ASSERT_TRUE(PollUntil([&] { return position() > 0.5; }));
-
-    ASSERT_GE(g.control->Pause(), 0);
-    const double paused = SettledPositionSeconds(g.seek.get());
-    ProcessEventsFor(std::chrono::milliseconds(400));
-    EXPECT_EQ(paused, position());
-
-    // Stop holds the place too, and Run goes on from there.
-    ASSERT_GE(g.control->Stop(), 0);
-    EXPECT_EQ(paused, SettledPositionSeconds(g.seek.get()));
-    ASSERT_GE(g.control->Run(), 0);
-    EXPECT_TRUE(PollUntil([&] { return position() > paused + 0.3; }));
+    // Stop holds the place like Pause, and Run goes on from there.
+    double held = atStart;
+    for (HRESULT (IMediaControl::*hold)() : {&IMediaControl::Pause, &IMediaControl::Stop}) {
+        ASSERT_GE(g.control->Run(), 0);
+        ASSERT_TRUE(PollUntil([&] { return position() > held + 0.3; }));
+        ASSERT_GE((g.control.get()->*hold)(), 0);
+        held = SettledPositionSeconds(g.seek.get());
+        ProcessEventsFor(std::chrono::milliseconds(400));
+        EXPECT_NEAR(held, position(), StillTolerance);
+    }
 }
 
 struct SeekCase {
@@ -107,22 +108,29 @@ TEST_P(AccurateSeek, LandsWithinAFrameOfTheTarget)
         ASSERT_TRUE(PollUntil([&] { return position() > 0.3; }));
     }
 
+    const double beforeSeek = position();
     const Clock::time_point asked = Clock::now();
     ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), c.target));
-    // The position moves at once.
-    EXPECT_NEAR(c.target, position(), 1e-6);
+    // The position moves at once (a running graph may already have played
+    // on a little when the thread gets to ask).
+    const double atOnce = position();
+    EXPECT_GE(atOnce, c.target - FrameSeconds);
+    EXPECT_LE(atOnce, c.target + secondsSince(asked) + FrameSeconds);
 
     if (c.running) {
         // Once it plays on, it has come from the target: when it first
         // passes the target, by no more than the time since the seek. And no
         // frame between the key frame before the target and the target is
-        // shown (frames from before the seek are all under a second).
+        // shown (frames from before the seek, still on their way, are no
+        // later than a moment after where it was).
+        const double lastBeforeSeek = beforeSeek + 0.5;
+        ASSERT_LT(lastBeforeSeek, c.target - 1.0) << "the seek came too late to tell";
         double earliestShown = HUGE_VAL;
         double firstPast = -1.0;
         double firstPastAfter = 0.0;
         ASSERT_TRUE(PollUntil([&] {
             const double shown = shownFrameSeconds();
-            if (shown >= 1.0)
+            if (shown > lastBeforeSeek)
                 earliestShown = std::min(earliestShown, shown);
             const double now = position();
             if (firstPast < 0.0 && now > c.target) {
@@ -170,9 +178,10 @@ TEST_P(PlaybackRate, PositionAdvancesAtTheRate)
     ASSERT_TRUE(PollUntil([&] { return position() > 0.3; }));
 
     const double before = position();
+    const Clock::time_point asked = Clock::now();
     ASSERT_EQ(S_OK, g.seek->SetRate(rate));
-    // The rate changes where the film is: no jump.
-    EXPECT_NEAR(before, position(), 0.3);
+    // The rate changes where the film is: no jump beyond the time it took.
+    EXPECT_NEAR(before, position(), secondsSince(asked) + FrameSeconds);
     ASSERT_TRUE(PollUntil([&] { return position() > before + 0.1; }));
     const double measured = measuredRate(std::chrono::milliseconds(2000));
     std::printf("[ figures  ] rate %.2f measured %.3f\n", rate, measured);

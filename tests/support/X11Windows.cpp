@@ -14,15 +14,40 @@ X11Windows::~X11Windows()
         XCloseDisplay(display_);
 }
 
+namespace {
+
+// The title a desktop shows: the UTF-8 _NET_WM_NAME where the window has one,
+// else the old WM_NAME.
+std::optional<std::string> windowTitle(Display *display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        std::string title(reinterpret_cast<const char *>(data), count);
+        XFree(data);
+        return title;
+    }
+    XTextProperty name;
+    if (XGetWMName(display, window, &name) && name.value) {
+        std::string title(reinterpret_cast<const char *>(name.value));
+        XFree(name.value);
+        return title;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<unsigned long> X11Windows::findWindow(unsigned long window, const std::string &title)
 {
-    XTextProperty name;
-    if (XGetWMName(display_, window, &name) && name.value) {
-        const bool match = title == reinterpret_cast<const char *>(name.value);
-        XFree(name.value);
-        if (match)
-            return window;
-    }
+    if (windowTitle(display_, window) == title)
+        return window;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display_, window, &root, &parent, &children, &count))

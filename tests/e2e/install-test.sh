@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Installs the built program into a staging folder and checks what a desktop
+# gets: the program and its bin/ link, the help file beside the program, a
+# valid .desktop file, the icon and valid AppStream metainfo. On an X display
+# it then starts the program both from the build tree and through the staged
+# bin/ link and chooses Help > Manual: each must ask the desktop to open the
+# TessaplayDevo.chm of its own folder, which must be the real manual.
+#
+#   install-test.sh BUILD_DIR HELP_FILE_BUILT(ON|OFF)
+set -uo pipefail
+
+build=${1:?build folder}
+help_built=${2:?ON or OFF}
+
+failures=0
+pass() { echo "ok - $*"; }
+fail() { echo "not ok - $*"; failures=$((failures + 1)); }
+check() { # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+work=$(mktemp -d /tmp/tessaplay-install-test.XXXXXX)
+program_pid=
+cleanup() {
+  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+stage="$work/stage"
+if ! cmake --install "$build" --prefix "$stage" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "cmake --install into a staging folder"
+  exit 1
+fi
+pass "cmake --install into a staging folder"
+
+id=org.tessaplay.Devo
+program="$stage/lib/tessaplay-devo/TessaplayDevo"
+help="$stage/share/tessaplay-devo/TessaplayDevo.chm"
+desktop="$stage/share/applications/$id.desktop"
+icon="$stage/share/icons/hicolor/scalable/apps/$id.svg"
+metainfo="$stage/share/metainfo/$id.metainfo.xml"
+
+# The program and the link users start it by.
+check "the program is an executable file in lib/tessaplay-devo" \
+  test -f "$program" -a ! -L "$program" -a -x "$program"
+check "bin/TessaplayDevo is a relative link to the program" \
+  test -L "$stage/bin/TessaplayDevo" -a "$(readlink "$stage/bin/TessaplayDevo")" = ../lib/tessaplay-devo/TessaplayDevo
+check "bin/TessaplayDevo reaches the program" \
+  test "$(readlink -f "$stage/bin/TessaplayDevo")" = "$(readlink -f "$program")"
+
+# The help file: in share/, linked beside the program, the manual that was built.
+if [[ "$help_built" == ON ]]; then
+  check "the help file is in share/tessaplay-devo" test -f "$help" -a ! -L "$help"
+  check "the help file is a compiled HTML help file" test "$(head -c 4 "$help" 2>/dev/null)" = ITSF
+  check "the help file is the one built beside the program in the build tree" \
+    cmp -s "$help" "$build/TessaplayDevo.chm"
+  check "TessaplayDevo.chm beside the program reaches the help file" \
+    test "$(readlink -f "$stage/lib/tessaplay-devo/TessaplayDevo.chm")" = "$(readlink -f "$help")"
+else
+  echo "# no CHM compiler at build time: the help file is not installed"
+  check "no dangling help link without a help file" test ! -e "$stage/lib/tessaplay-devo/TessaplayDevo.chm" -a ! -L "$stage/lib/tessaplay-devo/TessaplayDevo.chm"
+fi
+
+# Desktop entry, icon and metainfo, as validated by the freedesktop tools.
+desktop_value() { sed -n "s/^$1=//p" "$desktop" | head -1; }
+check "the desktop file is installed as $id.desktop" test -f "$desktop"
+check "desktop-file-validate accepts the desktop file" desktop-file-validate "$desktop"
+check "the desktop file starts the installed program" test -x "$stage/bin/$(desktop_value Exec)"
+check "the desktop file names the installed icon" test "$(desktop_value Icon)" = "$id"
+check "the desktop file's categories" test "$(desktop_value Categories)" = "AudioVideo;Video;Player;"
+check "the icon is in the hicolor theme as scalable SVG" test -f "$icon"
+check "the icon is well-formed SVG" bash -c "xmllint --noout '$icon' && grep -q '<svg' '$icon'"
+check "the metainfo is installed" test -f "$metainfo"
+check "appstreamcli validate --no-net accepts the metainfo" appstreamcli validate --no-net "$metainfo"
+check "the metainfo describes the installed desktop file" \
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
+
+# The Debian package: the same files under /usr, with dependencies on the
+# libraries the program links and the GStreamer plug-ins its graphs load.
+if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+  pass "cpack builds the Debian package"
+  deb=$(ls "$work"/package/tessaplay-devo_*.deb)
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "# Depends: $depends"
+  for needed in libqt6widgets6 libgstreamer1.0-0 libpulse0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+    gstreamer1.0-libav gstreamer1.0-pulseaudio; do
+    check "the package depends on $needed" grep -q "\b$needed\b" <<<"$depends"
+  done
+  check "the package holds what the staged install holds, under /usr" \
+    diff <(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -n 's|^\./usr/||p' | grep -v -e '/$' -e '^$' | sort) \
+    <(cd "$stage" && find . ! -type d | sed 's|^\./||' | sort)
+else
+  cat "$work/cpack.log"
+  fail "cpack builds the Debian package"
+fi
+
+# Help > Manual of the real program, from the build tree and installed.
+manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE
+  local exe=$1 expected=$2 record="$work/opened.txt" fake="$work/fake-bin"
+  mkdir -p "$fake"
+  # The desktop's opener, replaced by one that writes down what it is asked.
+  printf '#!/bin/sh\necho "$@" >>"%s"\n' "$record" >"$fake/xdg-open"
+  chmod +x "$fake/xdg-open"
+  rm -f "$record"
+
+  # A display that resets when its last client leaves refuses connections
+  # for a moment, so a program that could not connect is started again.
+  local window=
+  for _ in 1 2 3; do
+    PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' "$exe" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    for _ in $(seq 300); do
+      window=$(xdotool search --pid "$program_pid" --name 'lite version' 2>/dev/null | head -1)
+      [[ -n "$window" ]] && break 2
+      kill -0 "$program_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=
+    sleep 1
+  done
+  if [[ -z "$window" ]]; then
+    echo "# main window did not appear"
+    cat "$work/program.log"
+    return 1
+  fi
+  # The menu bar by keyboard: Alt, then Help (third), then its first item, Manual.
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --delay 300 alt Right Right Down Return
+    for _ in $(seq 100); do
+      [[ -s "$record" ]] && break 2
+      sleep 0.1
+    done
+    xdotool key Escape Escape
+  done
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  program_pid=
+
+  local asked
+  asked=$(head -1 "$record" 2>/dev/null)
+  echo "# asked the desktop to open: ${asked:-nothing}"
+  [[ "$asked" == "file://$expected" ]]
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  echo "# no X display: Help > Manual not tried (scripts/test.sh provides one)"
+else
+  check "Help > Manual in the build tree opens TessaplayDevo.chm beside the program" \
+    manual_opened_by "$(readlink -f "$build/TessaplayDevo")" "$(readlink -f "$build")/TessaplayDevo.chm"
+  check "Help > Manual of the installed program, started through bin/, opens the link beside it" \
+    manual_opened_by "$stage/bin/TessaplayDevo" "$stage/lib/tessaplay-devo/TessaplayDevo.chm"
+  if [[ "$help_built" == ON ]]; then
+    check "the file Help > Manual opens is the installed manual" \
+      test "$(readlink -f "$stage/lib/tessaplay-devo/TessaplayDevo.chm")" = "$(readlink -f "$help")"
+  fi
+fi
+
+echo "# $failures check(s) failed"
+((failures == 0))

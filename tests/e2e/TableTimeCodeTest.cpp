@@ -163,7 +163,10 @@ TEST_F(TableTimeCode, TheTableLoopsBackToTheOffsetsInStep)
     form->Pause1Click();
 
     // Paused just after the loop: every cell stands the same short way past
-    // its own offset, within a few frames of the others.
+    // its own offset, within a few frames of the others. The rewinding seeks
+    // may still be under way, and the frames from just before the loop stand
+    // in step too, so wait for pictures near the offsets.
+    const int nearOffset = 2 * Fps + 3;
     std::vector<int> past;
     PollUntil(
         [&] {
@@ -172,12 +175,12 @@ TEST_F(TableTimeCode, TheTableLoopsBackToTheOffsetsInStep)
             for (int i = 0; i < Cells; ++i)
                 past.push_back(shown[i] - OffsetFrame(i));
             const auto [lo, hi] = std::minmax_element(past.begin(), past.end());
-            return *lo >= 0 && *hi - *lo <= 3;
+            return *lo >= 0 && *hi <= nearOffset && *hi - *lo <= 3;
         },
         15s);
     const auto [lo, hi] = std::minmax_element(past.begin(), past.end());
     EXPECT_GE(*lo, 0);
-    EXPECT_LE(*hi, 2 * Fps + 3) << "cells should be near their offsets right after the loop";
+    EXPECT_LE(*hi, nearOffset) << "cells should be near their offsets right after the loop";
     EXPECT_LE(*hi - *lo, 3) << "cells drifted apart";
 }
 

@@ -1,7 +1,7 @@
 #include "bench/PlainDecode.h"
 
 #include "bench/ProcessStats.h"
-#include "engine/media/DecoderThreads.h"
+#include "engine/media/DecoderSettings.h"
 #include "engine/media/GstPtr.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "engine/media/PlaybinPipeline.h"
 
 #include "engine/media/AudioSink.h"
-#include "engine/media/DecoderThreads.h"
+#include "engine/media/DecoderSettings.h"
 #include "engine/media/FrameMailbox.h"
 #include "engine/media/MediaFileCheck.h"
 #include "engine/media/MediaTeardown.h"
@@ -137,7 +137,7 @@ HRESULT PlaybinPipeline::build(const QString &path)
     // The graph sets its base time itself (see changeState and seek), so
     // that graphs seeked together run on the same time line.
     gst_element_set_start_time(playbin_.get(), GST_CLOCK_TIME_NONE);
-    LimitDecoderThreads(playbin_.get());
+    TuneDecoders(playbin_.get());
     bus_.reset(gst_element_get_bus(playbin_.get()));
     KeepOnlyGraphMessages(bus_.get());
     return S_OK;

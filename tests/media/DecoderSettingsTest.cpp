@@ -1,5 +1,6 @@
-// Every decoder a playbin plugs in is held to one decoding thread.
-#include "engine/media/DecoderThreads.h"
+// Every decoder a cell's playbin plugs in is held to one decoding thread,
+// and libav decoders decode into their own memory.
+#include "engine/media/DecoderSettings.h"
 #include "engine/media/GstIterate.h"
 #include "engine/media/GstPtr.h"
 #include "tests/media/GraphTestKit.h"
@@ -16,7 +17,8 @@ struct DecoderCase {
     const char *name;
     ClipRecipe (*recipe)();
     const char *decoder;  // factory name
-    const char *property; // its thread count
+    const char *property;
+    int expected;
 };
 
 void PrintTo(const DecoderCase &c, std::ostream *os)
@@ -24,9 +26,9 @@ void PrintTo(const DecoderCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class DecoderThreads : public ::testing::TestWithParam<DecoderCase> {};
+class DecoderSettings : public ::testing::TestWithParam<DecoderCase> {};
 
-TEST_P(DecoderThreads, DecoderGetsOneThread)
+TEST_P(DecoderSettings, DecoderIsTuned)
 {
     const DecoderCase &c = GetParam();
     const QString path = ClipPath(c.recipe());
@@ -37,11 +39,11 @@ TEST_P(DecoderThreads, DecoderGetsOneThread)
     const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr));
     g_object_set(playbin.get(), "uri", uri.get(), "video-sink", gst_element_factory_make("fakesink", nullptr),
                  "audio-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
-    LimitDecoderThreads(playbin.get());
+    TuneDecoders(playbin.get());
     gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
     ASSERT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(playbin.get(), nullptr, nullptr, 20 * GST_SECOND));
 
-    int threads = -1;
+    int setting = -1;
     const bool found = VisitElementsUntil(playbin.get(), [&](GstElement *element) {
         GstElementFactory *factory = gst_element_get_factory(element);
         if (!factory || std::strcmp(GST_OBJECT_NAME(factory), c.decoder) != 0)
@@ -51,20 +53,22 @@ TEST_P(DecoderThreads, DecoderGetsOneThread)
         GValue value = G_VALUE_INIT;
         g_value_init(&value, G_TYPE_INT);
         if (g_value_transform(&raw, &value))
-            threads = g_value_get_int(&value);
+            setting = g_value_get_int(&value);
         g_value_unset(&raw);
         g_value_unset(&value);
         return true;
     });
     gst_element_set_state(playbin.get(), GST_STATE_NULL);
     ASSERT_TRUE(found) << c.decoder << " was not plugged in";
-    EXPECT_EQ(1, threads);
+    EXPECT_EQ(c.expected, setting) << c.property;
 }
 
-INSTANTIATE_TEST_SUITE_P(Decoders, DecoderThreads,
-                         ::testing::Values(DecoderCase{"H264", H264AacMp4Recipe, "avdec_h264", "max-threads"},
-                                           DecoderCase{"Vp8", Vp8VorbisWebmRecipe, "vp8dec", "threads"},
-                                           DecoderCase{"Vp9", Vp9OnlyWebmRecipe, "vp9dec", "threads"}),
+INSTANTIATE_TEST_SUITE_P(
+    Decoders, DecoderSettings,
+    ::testing::Values(DecoderCase{"H264Threads", H264AacMp4Recipe, "avdec_h264", "max-threads", 1},
+                      DecoderCase{"H264OwnMemory", H264AacMp4Recipe, "avdec_h264", "direct-rendering", 0},
+                      DecoderCase{"Vp8Threads", Vp8VorbisWebmRecipe, "vp8dec", "threads", 1},
+                      DecoderCase{"Vp9Threads", Vp9OnlyWebmRecipe, "vp9dec", "threads", 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

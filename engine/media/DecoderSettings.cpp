@@ -1,0 +1,64 @@
+#include "engine/media/DecoderSettings.h"
+
+#include <cstring>
+
+namespace {
+
+// The thread-count properties of the decoders in use: avdec_* (max-threads),
+// vp8dec/vp9dec (threads), dav1ddec (n-threads).
+constexpr const char *ThreadProperties[] = {"max-threads", "threads", "n-threads"};
+
+bool isDecoder(GstElement *element)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    const gchar *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    return klass && std::strstr(klass, "Decoder");
+}
+
+void setIntProperty(GstElement *element, const char *name, int number)
+{
+    GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), name);
+    if (!spec || !(spec->flags & G_PARAM_WRITABLE))
+        return;
+    GValue given = G_VALUE_INIT;
+    g_value_init(&given, G_TYPE_INT);
+    g_value_set_int(&given, number);
+    GValue value = G_VALUE_INIT; // the property's own type
+    g_value_init(&value, spec->value_type);
+    if (g_value_transform(&given, &value))
+        g_object_set_property(G_OBJECT(element), name, &value);
+    g_value_unset(&value);
+    g_value_unset(&given);
+}
+
+enum class Tuning { ThreadsOnly, Full };
+
+// Runs in the thread that plugs the decoder in (often a streaming thread):
+// it only sets properties on the new element, nothing else.
+void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer tuning)
+{
+    if (!isDecoder(element))
+        return;
+    for (const char *name : ThreadProperties)
+        setIntProperty(element, name, 1);
+    if (static_cast<Tuning>(GPOINTER_TO_INT(tuning)) == Tuning::Full)
+        setIntProperty(element, "direct-rendering", 0); // avdec_*
+}
+
+void connectTuning(GstElement *bin, Tuning tuning)
+{
+    g_signal_connect(bin, "deep-element-added", G_CALLBACK(onDeepElementAdded),
+                     GINT_TO_POINTER(static_cast<int>(tuning)));
+}
+
+} // namespace
+
+void LimitDecoderThreads(GstElement *bin)
+{
+    connectTuning(bin, Tuning::ThreadsOnly);
+}
+
+void TuneDecoders(GstElement *bin)
+{
+    connectTuning(bin, Tuning::Full);
+}

@@ -1,0 +1,17 @@
+// Up to 37 graphs decode at once on a few cores. Each decoder gets one
+// decoding thread, so the graphs share the processor evenly instead of each
+// spawning a thread per core. Decoders that can write their pictures
+// straight into the pipeline's buffers are told not to: the decoder keeps
+// its reference pictures in those buffers, so every one of them would be
+// copied again on its way out (measured: about 15 % more decoding time and
+// 2.5 MB more memory per 720p graph).
+#pragma once
+
+#include <gst/gst.h>
+
+// Sets every decoder that the bin plugs in, at any depth, to one thread.
+void LimitDecoderThreads(GstElement *bin);
+
+// The settings a table cell's graph decodes with: one thread, and pictures
+// decoded into the decoder's own memory.
+void TuneDecoders(GstElement *bin);

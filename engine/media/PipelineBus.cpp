@@ -30,6 +30,7 @@ GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer)
     case GST_MESSAGE_ASYNC_DONE:
     case GST_MESSAGE_CLOCK_LOST:
     case GST_MESSAGE_LATENCY:
+    case GST_MESSAGE_EOS:
         return GST_BUS_PASS;
     case GST_MESSAGE_ELEMENT:
         return gst_is_missing_plugin_message(message) ? GST_BUS_PASS : GST_BUS_DROP;

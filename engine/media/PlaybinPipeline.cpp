@@ -240,6 +240,10 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         }
         seekTargetNs_.reset();
     }
+    if (atEnd_ && SUCCEEDED(duration(units))) {
+        lastPositionNs_ = *durationNs_;
+        return S_OK;
+    }
     gint64 ns = -1;
     if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         lastPositionNs_ = ns;
@@ -291,13 +295,19 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
         base_ = clockNow();
         base = base_;
     }
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
+                                         GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    // The end of the film reached before this seek no longer counts; its
+    // message may still be on its way, and carries an older number.
+    seekSeqnum_ = gst_event_get_seqnum(event);
+    atEnd_ = false;
     ++*seeksUnderWay_;
-    worker_->post([playbin = newRef(playbin_.get()), underWay = seeksUnderWay_, rate, positionNs, base] {
+    const std::shared_ptr<GstEvent> seekEvent(event, [](GstEvent *e) { gst_event_unref(e); });
+    worker_->post([playbin = newRef(playbin_.get()), underWay = seeksUnderWay_, seekEvent, base] {
         if (GST_CLOCK_TIME_IS_VALID(base))
             gst_element_set_base_time(playbin.get(), base);
-        const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-        gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs, GST_SEEK_TYPE_NONE,
-                         GST_CLOCK_TIME_NONE);
+        gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get()));
         --*underWay;
     });
     seekTargetNs_ = positionNs;
@@ -330,6 +340,10 @@ void PlaybinPipeline::readBus()
             break;
         case GST_MESSAGE_LATENCY:
             gst_bin_recalculate_latency(GST_BIN(playbin_.get()));
+            break;
+        case GST_MESSAGE_EOS:
+            if (seekSeqnum_ == 0 || gst_message_get_seqnum(message) == seekSeqnum_)
+                atEnd_ = true;
             break;
         default:
             break; // errors during play stop the picture; positions tell the rest

@@ -86,4 +86,9 @@ private:
     // preroll has ended: a seek moves the position at once.
     std::optional<gint64> seekTargetNs_;
     gint64 lastPositionNs_ = 0;
+    // The film has played to its end since the last seek (whose event
+    // carried seekSeqnum_; 0 before any): its position is then the
+    // duration, wherever the last picture or sound stopped short of it.
+    guint32 seekSeqnum_ = 0;
+    bool atEnd_ = false;
 };

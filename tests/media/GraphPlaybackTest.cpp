@@ -166,6 +166,25 @@ TEST_F(GraphPlayback, SeekBeyondTheEndStopsAtTheEnd)
     EXPECT_TRUE(PollUntil([&] { return position() > 0.2 && position() < 5.0; }));
 }
 
+// Played to its end, a film stands exactly at its duration, wherever its
+// last picture or sound stopped short of it: the table's loop waits for
+// its last cell to get there. A seek afterwards starts it moving again.
+TEST_F(GraphPlayback, PlayedToTheEndStandsAtTheDuration)
+{
+    LONGLONG duration = 0;
+    ASSERT_EQ(S_OK, g.seek->GetDuration(&duration));
+    ASSERT_GE(g.control->Run(), 0);
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), UnitsToSeconds(duration) - 0.5));
+    LONGLONG p = 0;
+    EXPECT_TRUE(PollUntil([&] { return SUCCEEDED(g.seek->GetCurrentPosition(&p)) && p == duration; },
+                          std::chrono::seconds(20)))
+        << "stands at " << p << " of " << duration;
+
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 1.0));
+    EXPECT_LT(position(), 1.1);
+    EXPECT_TRUE(PollUntil([&] { return position() > 1.3 && position() < 5.0; }));
+}
+
 class PlaybackRate : public GraphPlayback, public ::testing::WithParamInterface<double> {};
 
 // Wall-clock rates on a loaded machine: a wide band, still far from 1.0.

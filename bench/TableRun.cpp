@@ -76,19 +76,30 @@ std::vector<quint64> paintedCounts(const std::vector<VideoWindow *> &cells)
     return counts;
 }
 
-// The spread of (position - start offset) over the cells, in seconds.
-double positionSpread()
+// Each cell's (position - start offset), in seconds.
+std::vector<double> playedSeconds()
 {
     const PlayerState &s = player;
-    double lo = 0.0, hi = 0.0;
+    std::vector<double> played;
     for (int i = 0; i < s.ITEMS; ++i) {
         LONGLONG p = 0;
         s.g_pSeek[i]->GetCurrentPosition(&p);
-        const double played = static_cast<double>(p) / 1e7 - s.POSITION[i];
-        lo = i == 0 ? played : std::min(lo, played);
-        hi = i == 0 ? played : std::max(hi, played);
+        played.push_back(static_cast<double>(p) / 1e7 - s.POSITION[i]);
     }
-    return hi - lo;
+    return played;
+}
+
+double spreadOf(const std::vector<double> &played)
+{
+    if (played.empty())
+        return 0.0;
+    const auto [lo, hi] = std::minmax_element(played.begin(), played.end());
+    return *hi - *lo;
+}
+
+double positionSpread()
+{
+    return spreadOf(playedSeconds());
 }
 
 double percentile(std::vector<double> values, double fraction)
@@ -162,7 +173,8 @@ QJsonObject RunTable(const TableRunSettings &settings)
         spreads.push_back(positionSpread());
     }
     runEventsUntil(opened + settings.playSec);
-    const double spreadAtEnd = positionSpread();
+    const std::vector<double> playedAtEnd = playedSeconds();
+    const double spreadAtEnd = spreadOf(playedAtEnd);
     ticks.recording = false;
     const double windowEnd = MonotonicSeconds();
     const double cpuAfter = ProcessCpuSeconds();
@@ -204,6 +216,10 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("late_p99_ms")] = percentile(late, 0.99) * 1000.0;
     out[QStringLiteral("late_max_ms")] = late.empty() ? 0.0 : *std::max_element(late.begin(), late.end()) * 1000.0;
     out[QStringLiteral("spread_ms")] = spreadAtEnd * 1000.0;
+    QJsonArray played;
+    for (double seconds : playedAtEnd)
+        played.append(seconds);
+    out[QStringLiteral("played_cells_s")] = played;
     out[QStringLiteral("spread_median_ms")] = percentile(spreads, 0.5) * 1000.0;
 
     const double stopStart = MonotonicSeconds();

@@ -1,5 +1,7 @@
 #include "engine/media/DecoderSettings.h"
 
+#include "engine/media/LateFrameSkipper.h"
+
 #include <cstring>
 
 namespace {
@@ -8,11 +10,10 @@ namespace {
 // vp8dec/vp9dec (threads), dav1ddec (n-threads).
 constexpr const char *ThreadProperties[] = {"max-threads", "threads", "n-threads"};
 
-bool isDecoder(GstElement *element)
+const gchar *klassOf(GstElement *element)
 {
     GstElementFactory *factory = gst_element_get_factory(element);
-    const gchar *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-    return klass && std::strstr(klass, "Decoder");
+    return factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
 }
 
 void setIntProperty(GstElement *element, const char *name, int number)
@@ -31,18 +32,45 @@ void setIntProperty(GstElement *element, const char *name, int number)
     g_value_unset(&given);
 }
 
+// The playbin's queue of scaled pictures waiting for their time on screen
+// (by its name). It holds three by default; a second of them lets the
+// decoder use spare time to work ahead instead of idling, which a busy
+// table needs to show what it decodes. Frames there are already scaled to
+// the window, so a second of them is small; the bytes cap bounds a big
+// window's.
+constexpr const char *ScaledFramesQueue = "vqueue";
+constexpr guint64 QueueAheadNs = GST_SECOND;
+constexpr guint QueueAheadBytes = 4u << 20;
+
+void letDecoderWorkAhead(GstElement *queue)
+{
+    g_object_set(queue, "max-size-buffers", 0u, "max-size-time", QueueAheadNs, "max-size-bytes", QueueAheadBytes,
+                 nullptr);
+}
+
 enum class Tuning { ThreadsOnly, Full };
 
 // Runs in the thread that plugs the decoder in (often a streaming thread):
 // it only sets properties on the new element, nothing else.
 void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer tuning)
 {
-    if (!isDecoder(element))
+    const bool full = static_cast<Tuning>(GPOINTER_TO_INT(tuning)) == Tuning::Full;
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (full && factory && std::strcmp(GST_OBJECT_NAME(factory), "queue") == 0 &&
+        g_str_has_prefix(GST_OBJECT_NAME(element), ScaledFramesQueue)) {
+        letDecoderWorkAhead(element);
+        return;
+    }
+    const gchar *klass = klassOf(element);
+    if (!klass || !std::strstr(klass, "Decoder"))
         return;
     for (const char *name : ThreadProperties)
         setIntProperty(element, name, 1);
-    if (static_cast<Tuning>(GPOINTER_TO_INT(tuning)) == Tuning::Full)
-        setIntProperty(element, "direct-rendering", 0); // avdec_*
+    if (!full)
+        return;
+    setIntProperty(element, "direct-rendering", 0); // avdec_*
+    if (std::strstr(klass, "Video"))
+        SkipToKeyFramesWhenFarBehind(element);
 }
 
 void connectTuning(GstElement *bin, Tuning tuning)

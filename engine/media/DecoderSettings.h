@@ -12,6 +12,7 @@
 // Sets every decoder that the bin plugs in, at any depth, to one thread.
 void LimitDecoderThreads(GstElement *bin);
 
-// The settings a table cell's graph decodes with: one thread, and pictures
-// decoded into the decoder's own memory.
+// The settings a table cell's graph decodes with: one thread, pictures
+// decoded into the decoder's own memory, and video input skipped to the
+// next key frame when the graph falls far behind (LateFrameSkipper.h).
 void TuneDecoders(GstElement *bin);

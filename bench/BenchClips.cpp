@@ -13,7 +13,7 @@ constexpr int FfmpegTimeoutMs = 15 * 60 * 1000;
 
 BenchClip LightClip()
 {
-    return {.name = QStringLiteral("light_720p30.mp4"), .width = 1280, .height = 720, .fps = 30, .seconds = 120,
+    return {.name = QStringLiteral("light_720p30_10min.mp4"), .width = 1280, .height = 720, .fps = 30, .seconds = 600,
             .picture = QStringLiteral("testsrc2"), .filters = {},
             .videoEncoder = {QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-tune"),
                              QStringLiteral("fastdecode"), QStringLiteral("-b:v"), QStringLiteral("1200k"),

@@ -24,10 +24,12 @@ QString row(const QJsonObject &r)
             .arg(r[QStringLiteral("error")].toString());
     const double due = r[QStringLiteral("fps_due")].toDouble();
     const double minShare = due > 0.0 ? r[QStringLiteral("fps_min")].toDouble() / due * 100.0 : 0.0;
-    return QStringLiteral("%1 %2x%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14")
+    const double allShown = r[QStringLiteral("all_shown_s")].toDouble(-1.0);
+    return QStringLiteral("%1 %2x%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15")
         .arg(r[QStringLiteral("clip")].toString(), -6)
         .arg(r[QStringLiteral("n")].toInt())
         .arg(number(r[QStringLiteral("open_s")].toDouble(), 2), 7)
+        .arg(allShown >= 0.0 ? number(allShown, 2) : QStringLiteral("-"), 7)
         .arg(number(r[QStringLiteral("fps_mean")].toDouble(), 1), 6)
         .arg(number(r[QStringLiteral("fps_min")].toDouble(), 1), 6)
         .arg(number(minShare, 0) + QLatin1Char('%'), 6)
@@ -141,10 +143,11 @@ QJsonObject CombineRow(const QString &clip, int n, QJsonObject table, const QJso
 
 QString FormatReport(const QJsonObject &report)
 {
-    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14\n")
+    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15\n")
                .arg(QStringLiteral("clip"), -6)
                .arg(QStringLiteral("size"), 3)
                .arg(QStringLiteral("open s"), 7)
+               .arg(QStringLiteral("shown s"), 7)
                .arg(QStringLiteral("fps/c"), 6)
                .arg(QStringLiteral("min"), 6)
                .arg(QStringLiteral("min%"), 6)
@@ -159,7 +162,8 @@ QString FormatReport(const QJsonObject &report)
     const QJsonArray rows = report[QStringLiteral("rows")].toArray();
     for (const QJsonValue &v : rows)
         text += row(v.toObject()) + QLatin1Char('\n');
-    text += QStringLiteral("\nfps/c: frames painted per cell per second (mean over cells), min: slowest cell, min%: "
+    text += QStringLiteral("\nopen s: double click to the table opened; shown s: double click to a picture in every cell;\n");
+    text += QStringLiteral("fps/c: frames painted per cell per second (mean over cells), min: slowest cell, min%: "
                            "slowest cell's share of the frames due;\nms/frm: process CPU ms per painted frame, "
                            "plain: CPU ms per frame of plain single-threaded decode-and-scale at the cell size,\n"
                            "ratio = ms/frm / plain; late: Timer1 tick lateness median/p99; spread: spread of "

@@ -160,6 +160,14 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("cell_w")] = player._Width[0];
     out[QStringLiteral("cell_h")] = player._Height[0];
 
+    // Until every cell has painted a picture of its own.
+    const auto allShown = [&cells] {
+        return std::all_of(cells.begin(), cells.end(), [](const VideoWindow *w) { return w && w->paintedFrames() > 0; });
+    };
+    constexpr double LongestWait = 10.0;
+    while (!allShown() && MonotonicSeconds() < opened + LongestWait)
+        runEventsFor(0.01);
+    out[QStringLiteral("all_shown_s")] = allShown() ? MonotonicSeconds() - openStart : -1.0;
     runEventsUntil(opened + settings.warmupSec);
     const std::vector<quint64> paintedBefore = paintedCounts(cells);
     const double cpuBefore = ProcessCpuSeconds();

@@ -7,6 +7,7 @@
 #include "engine/media/MediaTeardown.h"
 #include "engine/media/PipelineBus.h"
 #include "engine/media/PipelineWorker.h"
+#include "engine/media/RenderedFiles.h"
 #include "engine/media/StillPicture.h"
 #include "engine/media/StreamingTasks.h"
 #include "engine/media/VideoSinkBin.h"
@@ -28,6 +29,9 @@ constexpr guint PlaySoftVolume = 0x10;
 // one while the earlier ones already play, so this leaves room for a loaded
 // machine.
 constexpr std::chrono::milliseconds PrerollLimit{5000};
+// A file known to play prerolls on the graph's worker: a busy table may
+// take longer there, and nobody waits on the GUI thread.
+constexpr GstClockTime BackgroundPrerollLimitNs = 10 * GST_SECOND;
 
 constexpr gint64 NsPerUnit = 100;
 
@@ -95,14 +99,17 @@ HRESULT PlaybinPipeline::render(const QString &path)
     if (playbin_ || rendered_)
         return E_UNEXPECTED;
     HRESULT hr = CheckMediaFile(path);
+    const std::optional<RenderedFacts> known = SUCCEEDED(hr) ? KnownRenderedFile(path) : std::nullopt;
     if (SUCCEEDED(hr))
         hr = build(path);
     if (SUCCEEDED(hr))
-        hr = preroll();
+        hr = known ? prerollLater(*known) : preroll();
     if (FAILED(hr)) {
         tearDown();
         return hr;
     }
+    if (!known)
+        RememberRenderedFile(path, {format_, durationNs_.value_or(-1)});
     rendered_ = true;
     return S_OK;
 }
@@ -162,6 +169,27 @@ HRESULT PlaybinPipeline::preroll()
     if (DecodedStreamCount(playbin_.get()) == 0 || IsStillPicture(playbin_.get()))
         return VFW_E_UNSUPPORTED_STREAM;
     format_ = ReadVideoFormat(playbin_.get());
+    gint64 ns = -1;
+    if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+        durationNs_ = ns;
+    return S_OK;
+}
+
+HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
+{
+    format_ = known.format;
+    if (known.durationNs >= 0)
+        durationNs_ = known.durationNs;
+    target_ = GST_STATE_PAUSED;
+    // The calls after this one wait on the worker until the preroll is
+    // done, as they would have in render; a preroll that fails leaves the
+    // graph without picture, as an error during play does.
+    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_] {
+        if (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+            gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) ==
+                GST_STATE_CHANGE_FAILURE)
+            *failed = true;
+    });
     return S_OK;
 }
 

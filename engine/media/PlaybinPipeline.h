@@ -19,6 +19,7 @@
 class FrameMailbox;
 class PipelineWorker;
 class VideoSinkBin;
+struct RenderedFacts;
 
 class PlaybinPipeline {
 public:
@@ -31,6 +32,8 @@ public:
 
     // Builds the playbin for the file and prerolls it to PAUSED, within a
     // bounded time. Only one file per pipeline; a failed one is torn down.
+    // A file this process has rendered before, unchanged since, prerolls
+    // on the worker instead: what its first preroll found still holds.
     HRESULT render(const QString &path);
     bool rendered() const { return rendered_; }
 
@@ -53,6 +56,7 @@ public:
 private:
     HRESULT build(const QString &path);
     HRESULT preroll();
+    HRESULT prerollLater(const RenderedFacts &known);
     HRESULT changeState(GstState state);
     HRESULT seek(double rate, gint64 positionNs);
     void readBus();

@@ -267,4 +267,51 @@ TEST(RenderFile, RefusesANullNameAndASecondFile)
     EXPECT_TRUE(PollUntil([&] { return PositionSeconds(g.seek.get()) > 0.2; }));
 }
 
+// A table renders one file many times: from the second time on the graph
+// knows the file without waiting for its own preroll, and reports and plays
+// exactly what the first found. A file changed since is checked afresh.
+TEST(RenderFile, TheSameFileAgainIsKnownAndAChangedOneCheckedAfresh)
+{
+    const QString source = ClipPath(H264AacMp4Recipe());
+    ASSERT_FALSE(source.isEmpty());
+    const QString path = QDir(Clips().folder()).filePath(QStringLiteral("rendered-again.mp4"));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(source, path));
+
+    struct Found {
+        LONGLONG duration = 0;
+        long width = 0;
+    };
+    const auto render = [&path](TestGraph &g, Found &found) {
+        g = CreateTestGraph();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
+        EXPECT_EQ(S_OK, g.seek->GetDuration(&found.duration));
+        EXPECT_EQ(S_OK, g.video->get_VideoWidth(&found.width));
+    };
+    TestGraph first, second;
+    Found byFirst, bySecond;
+    render(first, byFirst);
+    render(second, bySecond);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(byFirst.duration, bySecond.duration);
+    EXPECT_EQ(byFirst.width, bySecond.width);
+    // Asked at once, as a table does: run, then seek to the cell's offset.
+    ASSERT_GE(second.control->Run(), 0);
+    ASSERT_EQ(S_OK, SeekToSeconds(second.seek.get(), 2.0));
+    EXPECT_TRUE(PollUntil([&] { return PositionSeconds(second.seek.get()) > 2.3; }));
+
+    // Same name, other content: no longer the file that played.
+    second.release();
+    first.release();
+    QFile::remove(path);
+    QFile garbage(path);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    TestGraph third = CreateTestGraph();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LT(RenderPath(third.graph.get(), path), 0);
+}
+
 } // namespace

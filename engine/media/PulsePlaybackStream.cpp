@@ -107,6 +107,7 @@ bool PulsePlaybackStream::Open(const PlaybackRequest &request, std::chrono::mill
 {
     if (loop_)
         return false;
+    request_ = request;
     loop_.reset(pa_threaded_mainloop_new());
     if (!loop_)
         return false;
@@ -122,32 +123,41 @@ bool PulsePlaybackStream::Open(const PlaybackRequest &request, std::chrono::mill
     const DeadlineTimer timer(loop_.get(), deadline, &timedOut_, &PulsePlaybackStream::wake, this);
     if (!timer.armed())
         return false;
-    if (pa_context_connect(context_.get(), request.server.empty() ? nullptr : request.server.c_str(),
+    if (pa_context_connect(context_.get(), request_.server.empty() ? nullptr : request_.server.c_str(),
                            PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
-    while (pa_context_get_state(context_.get()) != PA_CONTEXT_READY) {
-        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get())) || timedOut_)
-            return false;
+    Progress now = progress();
+    while (now == Progress::Connecting && !timedOut_) {
         pa_threaded_mainloop_wait(loop_.get());
+        now = progress();
     }
+    return now != Progress::Failed;
+}
 
-    stream_.reset(pa_stream_new(context_.get(), request.streamName.c_str(), &request.sample, &request.channels));
-    if (!stream_)
-        return false;
-    pa_stream_set_state_callback(
-        stream_.get(), [](pa_stream *, void *self) { wake(self); }, this);
-    pa_stream_set_write_callback(
-        stream_.get(), [](pa_stream *, size_t, void *self) { wake(self); }, this);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                      PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_.get(), nullptr, &request.buffer, flags, nullptr, nullptr) < 0)
-        return false;
-    while (pa_stream_get_state(stream_.get()) != PA_STREAM_READY) {
-        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get())) || timedOut_)
-            return false;
-        pa_threaded_mainloop_wait(loop_.get());
+PulsePlaybackStream::Progress PulsePlaybackStream::progress()
+{
+    const pa_context_state_t connection = pa_context_get_state(context_.get());
+    if (!PA_CONTEXT_IS_GOOD(connection))
+        return Progress::Failed;
+    if (connection != PA_CONTEXT_READY)
+        return Progress::Connecting;
+    if (!stream_) {
+        stream_.reset(pa_stream_new(context_.get(), request_.streamName.c_str(), &request_.sample, &request_.channels));
+        if (!stream_)
+            return Progress::Failed;
+        pa_stream_set_state_callback(
+            stream_.get(), [](pa_stream *, void *self) { wake(self); }, this);
+        pa_stream_set_write_callback(
+            stream_.get(), [](pa_stream *, size_t, void *self) { wake(self); }, this);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                          PA_STREAM_ADJUST_LATENCY);
+        if (pa_stream_connect_playback(stream_.get(), nullptr, &request_.buffer, flags, nullptr, nullptr) < 0)
+            return Progress::Failed;
     }
-    return true;
+    const pa_stream_state_t playback = pa_stream_get_state(stream_.get());
+    if (!PA_STREAM_IS_GOOD(playback))
+        return Progress::Failed;
+    return playback == PA_STREAM_READY ? Progress::Ready : Progress::Connecting;
 }
 
 bool PulsePlaybackStream::usable() const
@@ -159,10 +169,10 @@ bool PulsePlaybackStream::usable() const
 PulsePlaybackStream::WriteResult PulsePlaybackStream::Write(const void *data, std::size_t length)
 {
     if (!loop_)
-        return WriteResult::Lost;
+        return WriteResult::Dropped;
     Lock lock(loop_.get());
-    if (!usable())
-        return WriteResult::Lost;
+    if (progress() != Progress::Ready)
+        return WriteResult::Dropped;
     if (corked_) {
         // Playing again even if the resume was missed: a corked stream
         // never makes room, and this write would wait forever.
@@ -179,12 +189,12 @@ PulsePlaybackStream::WriteResult PulsePlaybackStream::Write(const void *data, st
             break;
         }
         if (!usable()) {
-            result = WriteResult::Lost;
+            result = WriteResult::Dropped;
             break;
         }
         const std::size_t room = pa_stream_writable_size(stream_.get());
         if (room == static_cast<std::size_t>(-1)) {
-            result = WriteResult::Lost;
+            result = WriteResult::Dropped;
             break;
         }
         if (room == 0) {
@@ -193,7 +203,7 @@ PulsePlaybackStream::WriteResult PulsePlaybackStream::Write(const void *data, st
         }
         const std::size_t chunk = std::min(room, length);
         if (pa_stream_write(stream_.get(), bytes, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-            result = WriteResult::Lost;
+            result = WriteResult::Dropped;
             break;
         }
         bytes += chunk;

@@ -33,14 +33,17 @@ public:
     PulsePlaybackStream(const PulsePlaybackStream &) = delete;
     PulsePlaybackStream &operator=(const PulsePlaybackStream &) = delete;
 
-    // Connects to the server and opens the stream; false when either fails
-    // or takes longer than `deadline`. Call once.
+    // Connects to the server and opens the stream, waiting at most
+    // `deadline`. False when the server refused or could not be reached; a
+    // server that is merely slow is waited for in the background, and
+    // writes are dropped until the stream is ready. Call once.
     bool Open(const PlaybackRequest &request, std::chrono::milliseconds deadline);
 
-    enum class WriteResult { Written, Interrupted, Lost };
+    enum class WriteResult { Written, Interrupted, Dropped };
     // Writes all of `data`, waiting for room in the server's buffer.
     // Interrupted: Interrupt() was called meanwhile (the rest is dropped).
-    // Lost: the connection or the stream failed.
+    // Dropped: the stream is not ready yet, or the connection or the stream
+    // failed; nothing more is written.
     WriteResult Write(const void *data, std::size_t length);
 
     // Makes a Write blocked in another thread return at once. A call while
@@ -68,7 +71,10 @@ private:
 
     class Lock;
 
-    bool waitUntilReady(std::chrono::milliseconds deadline);
+    enum class Progress { Ready, Connecting, Failed };
+    // Where the connection stands; opens the stream once the connection is
+    // ready. With the loop's lock.
+    Progress progress();
     bool usable() const;
     static void wake(void *self);
 
@@ -76,6 +82,7 @@ private:
     std::unique_ptr<pa_threaded_mainloop, LoopFree> loop_;
     std::unique_ptr<pa_context, ContextUnref> context_;
     std::unique_ptr<pa_stream, StreamUnref> stream_;
+    PlaybackRequest request_;
     // Guarded by the loop's lock.
     bool writing_ = false;
     bool interrupted_ = false;

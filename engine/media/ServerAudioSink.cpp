@@ -6,6 +6,7 @@
 #include <gst/audio/audio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -18,7 +19,7 @@ namespace {
 constexpr const char *FactoryName = "tessaplayserversink";
 constexpr const char *StreamName = "Film sound";
 // Connecting happens in the graph's preroll, which has a time limit of its
-// own; a server slower than this leaves the graph silent rather than failed.
+// own; a server slower than this is waited for while the graph plays.
 constexpr std::chrono::milliseconds ConnectDeadline{2000};
 // A silent write never sleeps longer than this, whatever it was handed.
 constexpr std::chrono::microseconds LongestSilence{std::chrono::seconds(1)};
@@ -30,7 +31,10 @@ struct SinkState {
     std::mutex mutex;
     std::string server;                          // guarded by mutex
     std::shared_ptr<PulsePlaybackStream> stream; // guarded by mutex; null: silent
-    gint bytesPerSecond = 0;                     // set in prepare, read by write
+    // Set in prepare, read by write and delay (which a clock may call from
+    // any thread).
+    std::atomic<gint> rate{0};
+    std::atomic<gint> bytesPerSecond{0};
 
     std::shared_ptr<PulsePlaybackStream> current()
     {
@@ -62,9 +66,10 @@ SinkState &State(gpointer sink) { return *reinterpret_cast<TessaplayServerSink *
 // its pace without a server.
 void PlaySilently(SinkState &state, guint length)
 {
-    if (state.bytesPerSecond <= 0)
+    const gint bytesPerSecond = state.bytesPerSecond;
+    if (bytesPerSecond <= 0)
         return;
-    const std::chrono::microseconds span(gst_util_uint64_scale_int(length, 1000000, state.bytesPerSecond));
+    const std::chrono::microseconds span(gst_util_uint64_scale_int(length, 1000000, bytesPerSecond));
     std::this_thread::sleep_for(std::min(span, LongestSilence));
 }
 
@@ -74,15 +79,18 @@ gboolean Prepare(GstAudioSink *sink, GstAudioRingBufferSpec *spec)
     PlaybackRequest request;
     if (!DescribeServerStream(spec, &request))
         return FALSE;
+    state.rate = GST_AUDIO_INFO_RATE(&spec->info);
     state.bytesPerSecond = GST_AUDIO_INFO_BPF(&spec->info) * GST_AUDIO_INFO_RATE(&spec->info);
     request.streamName = StreamName;
     {
         const std::lock_guard lock(state.mutex);
         request.server = state.server;
     }
-    // A server that does not answer in time leaves the sink silent instead
-    // of failing the graph: the picture matters more than its sound, and a
-    // graph that fails to render is a cell that shows nothing.
+    // A server that refuses leaves the sink silent instead of failing the
+    // graph: the picture matters more than its sound, and a graph that
+    // fails to render is a cell that shows nothing. A slow one (dozens of
+    // graphs opening at once on a loaded machine) is not waited for beyond
+    // the deadline: the sound joins in when the stream is ready.
     auto stream = std::make_shared<PulsePlaybackStream>();
     if (!stream->Open(request, ConnectDeadline)) {
         GST_WARNING_OBJECT(sink, "no sound server stream; playing silently");
@@ -109,8 +117,9 @@ gint Write(GstAudioSink *sink, gpointer data, guint length)
     SinkState &state = State(sink);
     const std::shared_ptr<PulsePlaybackStream> stream = state.current();
     // A lost server costs the sound, not the picture: the data is dropped
-    // at the pace it would have played, and no error is posted.
-    if (!stream || stream->Write(data, length) == PulsePlaybackStream::WriteResult::Lost)
+    // at the pace it would have played, and no error is posted. So is the
+    // sound of a stream that is still connecting.
+    if (!stream || stream->Write(data, length) == PulsePlaybackStream::WriteResult::Dropped)
         PlaySilently(state, length);
     return static_cast<gint>(std::min<guint>(length, G_MAXINT));
 }
@@ -119,14 +128,11 @@ guint Delay(GstAudioSink *sink)
 {
     SinkState &state = State(sink);
     const std::shared_ptr<PulsePlaybackStream> stream = state.current();
-    if (!stream || state.bytesPerSecond <= 0)
+    const gint rate = state.rate;
+    if (!stream || rate <= 0)
         return 0;
     const std::optional<pa_usec_t> latency = stream->Latency();
     if (!latency)
-        return 0;
-    GstAudioRingBuffer *ring = GST_AUDIO_BASE_SINK(sink)->ringbuffer;
-    const gint rate = ring ? GST_AUDIO_INFO_RATE(&ring->spec.info) : 0;
-    if (rate <= 0)
         return 0;
     return static_cast<guint>(std::min<guint64>(gst_util_uint64_scale_int(*latency, rate, 1000000), G_MAXUINT));
 }

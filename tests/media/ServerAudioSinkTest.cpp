@@ -176,9 +176,11 @@ TEST(ServerAudioSink, ThreeDozenSinksInOneProcessAllPlay)
         EXPECT_TRUE(tones[i].playing()) << "pipeline " << i;
         EXPECT_EQ("", tones[i].firstError()) << "pipeline " << i;
     }
-    // Each of them on the server, not silent for want of a connection.
+    // Each of them on the server, not silent for want of a connection (a
+    // stream slow to connect joins in while its pipeline already plays).
     if (server) {
-        EXPECT_TRUE(PollUntil([&] { return OurStreams({}) >= before + ManySinks; })) << OurStreams({});
+        EXPECT_TRUE(PollUntil([&] { return OurStreams({}) >= before + ManySinks; }, std::chrono::seconds(60)))
+            << OurStreams({});
     }
 }
 

@@ -1,23 +1,18 @@
 #include "engine/media/AudioSink.h"
 
+#include "engine/media/ServerAudioSink.h"
 #include "engine/media/SoundServerProbe.h"
 
 namespace {
 
+// The sink connects in its preroll (see ServerAudioSink.h); the check here
+// only saves a graph the wait for a server that is plainly not there.
 GstElementPtr openServerSink()
 {
     if (!SoundServerAnswersRecently())
         return nullptr;
-    GstElementPtr sink = MakeElement("pulsesink");
-    if (!sink)
-        return nullptr;
-    // Opening the device connects to the server now, so a server that went
-    // away since the check is found here rather than in the preroll.
-    if (gst_element_set_state(sink.get(), GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-        gst_element_set_state(sink.get(), GST_STATE_NULL);
-        return nullptr;
-    }
-    return sink;
+    const char *factory = ServerAudioSinkFactory();
+    return factory ? MakeElement(factory) : nullptr;
 }
 
 } // namespace

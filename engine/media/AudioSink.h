@@ -3,7 +3,7 @@
 
 #include "engine/media/GstPtr.h"
 
-// pulsesink when a sound server answers and the sink opens; otherwise a
-// fakesink that keeps to the clock, so the picture still plays in time on a
-// machine without sound. Null only when neither element is installed.
+// The program's own server sink (ServerAudioSink.h) when a sound server
+// answers; otherwise a fakesink that keeps to the clock, so the picture
+// still plays in time on a machine without sound. Null only when neither element is installed.
 GstElementPtr MakeAudioSink();

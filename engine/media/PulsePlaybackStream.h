@@ -1,0 +1,91 @@
+// One playback stream on a PulseAudio server, with a connection and a
+// threaded main loop of its own. Streams of different graphs share nothing:
+// a stream's wake-ups never reach another stream's threads, so dozens of
+// them play side by side without contending for one loop.
+#pragma once
+
+#include <pulse/channelmap.h>
+#include <pulse/def.h>
+#include <pulse/sample.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+struct PlaybackRequest {
+    std::string server{};     // empty: the environment's server
+    std::string streamName{}; // shown by the server's mixer
+    pa_sample_spec sample{};
+    pa_channel_map channels{};
+    pa_buffer_attr buffer{};
+};
+
+class PulsePlaybackStream {
+public:
+    PulsePlaybackStream() = default;
+    ~PulsePlaybackStream();
+    PulsePlaybackStream(const PulsePlaybackStream &) = delete;
+    PulsePlaybackStream &operator=(const PulsePlaybackStream &) = delete;
+
+    // Connects to the server and opens the stream, waiting at most
+    // `deadline`. False when the server refused or could not be reached; a
+    // server that is merely slow is waited for in the background, and
+    // writes are dropped until the stream is ready. Call once.
+    bool Open(const PlaybackRequest &request, std::chrono::milliseconds deadline);
+
+    enum class WriteResult { Written, Interrupted, Dropped };
+    // Writes all of `data`, waiting for room in the server's buffer.
+    // Interrupted: Interrupt() was called meanwhile (the rest is dropped).
+    // Dropped: the stream is not ready yet, or the connection or the stream
+    // failed; nothing more is written.
+    WriteResult Write(const void *data, std::size_t length);
+
+    // Makes a Write blocked in another thread return at once. A call while
+    // no Write is under way has no effect on later writes.
+    void Interrupt();
+    // Stops or restarts the server's playback of what it holds.
+    void SetCorked(bool corked);
+    // Throws away what the server holds and has not played yet.
+    void Flush();
+
+    // How long until the sound written last is heard; none when unknown
+    // (nothing played yet, or the connection is lost).
+    std::optional<pa_usec_t> Latency();
+
+private:
+    struct LoopFree {
+        void operator()(pa_threaded_mainloop *loop) const;
+    };
+    struct ContextUnref {
+        void operator()(pa_context *context) const;
+    };
+    struct StreamUnref {
+        void operator()(pa_stream *stream) const;
+    };
+
+    class Lock;
+
+    enum class Progress { Ready, Connecting, Failed };
+    // Where the connection stands; opens the stream once the connection is
+    // ready. With the loop's lock.
+    Progress progress();
+    bool usable() const;
+    static void wake(void *self);
+
+    // Destroyed in reverse order, after the loop thread has stopped.
+    std::unique_ptr<pa_threaded_mainloop, LoopFree> loop_;
+    std::unique_ptr<pa_context, ContextUnref> context_;
+    std::unique_ptr<pa_stream, StreamUnref> stream_;
+    PlaybackRequest request_;
+    // Guarded by the loop's lock.
+    bool writing_ = false;
+    bool interrupted_ = false;
+    bool corked_ = false;
+    bool timedOut_ = false;
+};

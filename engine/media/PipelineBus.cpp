@@ -1,5 +1,7 @@
 #include "engine/media/PipelineBus.h"
 
+#include "engine/media/StreamingPriority.h"
+
 #include <gst/pbutils/missing-plugins.h>
 
 #include <algorithm>
@@ -22,7 +24,8 @@ bool isMissingVideoDecoder(GstMessage *message)
     return format && g_str_has_prefix(gst_structure_get_name(format), "video/");
 }
 
-// Posted from any thread; looks at the message and nothing else.
+// Posted from any thread; looks at the message and nothing else, but for a
+// streaming thread's entry, which that thread answers itself.
 GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer)
 {
     switch (GST_MESSAGE_TYPE(message)) {
@@ -34,6 +37,9 @@ GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer)
         return GST_BUS_PASS;
     case GST_MESSAGE_ELEMENT:
         return gst_is_missing_plugin_message(message) ? GST_BUS_PASS : GST_BUS_DROP;
+    case GST_MESSAGE_STREAM_STATUS:
+        LowerPriorityOfEnteringStreamingThread(message);
+        return GST_BUS_DROP;
     default:
         return GST_BUS_DROP;
     }

@@ -1,12 +1,17 @@
 // Running, pausing, seeking and rate of the real graph, read back through
 // positions and the frames that reach the video window.
 #include "engine/Truncate.h"
+#include "engine/media/StreamingPriority.h"
 #include "engine/media/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -164,6 +169,42 @@ TEST_F(GraphPlayback, SeekBeyondTheEndStopsAtTheEnd)
     ASSERT_GE(g.control->Run(), 0);
     ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 0.0));
     EXPECT_TRUE(PollUntil([&] { return position() > 0.2 && position() < 5.0; }));
+}
+
+// The nice value and name of each of this process's threads.
+std::vector<std::pair<std::string, int>> threadNices()
+{
+    std::vector<std::pair<std::string, int>> threads;
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the parenthesised name: state is the 3rd field,
+        // nice the 19th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            threads.emplace_back(comm.readAll().trimmed().toStdString(), fields[16].toInt());
+    }
+    return threads;
+}
+
+TEST_F(GraphPlayback, StreamingThreadsRunBelowTheGuiThread)
+{
+    // A test run started below normal priority keeps it everywhere.
+    const int gui = getpriority(PRIO_PROCESS, 0);
+    ASSERT_GE(g.control->Run(), 0);
+    ASSERT_TRUE(PollUntil([&] { return position() > 0.3; }));
+    int streaming = 0;
+    for (const auto &[name, nice] : threadNices()) {
+        if (name.rfind("multiqueue", 0) == 0 || name.rfind("qtdemux", 0) == 0 || name.rfind("vqueue", 0) == 0) {
+            ++streaming;
+            EXPECT_EQ(std::max(gui, StreamingThreadNice), nice) << name;
+        }
+    }
+    EXPECT_GT(streaming, 0);
+    EXPECT_EQ(gui, getpriority(PRIO_PROCESS, 0)) << "the GUI thread keeps its priority";
 }
 
 // Played to its end, a film stands exactly at its duration, wherever its

@@ -1,7 +1,5 @@
 #include "engine/media/DecoderSettings.h"
 
-#include "engine/media/LateFrameSkipper.h"
-
 #include <cstring>
 
 namespace {
@@ -69,8 +67,6 @@ void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer tuning
     if (!full)
         return;
     setIntProperty(element, "direct-rendering", 0); // avdec_*
-    if (std::strstr(klass, "Video"))
-        SkipToKeyFramesWhenFarBehind(element);
 }
 
 void connectTuning(GstElement *bin, Tuning tuning)

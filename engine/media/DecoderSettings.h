@@ -13,7 +13,5 @@
 void LimitDecoderThreads(GstElement *bin);
 
 // The settings a table cell's graph decodes with: one thread, pictures
-// decoded into the decoder's own memory, room to decode ahead, and video
-// input skipped to the next key frame when the graph falls far behind
-// (LateFrameSkipper.h).
+// decoded into the decoder's own memory, and room to decode ahead.
 void TuneDecoders(GstElement *bin);

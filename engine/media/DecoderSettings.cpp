@@ -1,5 +1,7 @@
 #include "engine/media/DecoderSettings.h"
 
+#include "engine/media/LateFrameSkipper.h"
+
 #include <cstring>
 
 namespace {
@@ -48,11 +50,17 @@ void letDecoderWorkAhead(GstElement *queue)
 
 enum class Tuning { ThreadsOnly, Full };
 
+struct TuningData {
+    Tuning tuning;
+    std::shared_ptr<std::atomic<bool>> skipping; // Full only
+};
+
 // Runs in the thread that plugs the decoder in (often a streaming thread):
 // it only sets properties on the new element, nothing else.
-void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer tuning)
+void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer data)
 {
-    const bool full = static_cast<Tuning>(GPOINTER_TO_INT(tuning)) == Tuning::Full;
+    const auto *tuning = static_cast<const TuningData *>(data);
+    const bool full = tuning->tuning == Tuning::Full;
     GstElementFactory *factory = gst_element_get_factory(element);
     if (full && factory && std::strcmp(GST_OBJECT_NAME(factory), "queue") == 0 &&
         g_str_has_prefix(GST_OBJECT_NAME(element), ScaledFramesQueue)) {
@@ -67,22 +75,29 @@ void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer tuning
     if (!full)
         return;
     setIntProperty(element, "direct-rendering", 0); // avdec_*
+    if (std::strstr(klass, "Video"))
+        SkipToKeyFramesWhenFarBehind(element, tuning->skipping);
 }
 
-void connectTuning(GstElement *bin, Tuning tuning)
+void dropTuning(gpointer data, GClosure *)
 {
-    g_signal_connect(bin, "deep-element-added", G_CALLBACK(onDeepElementAdded),
-                     GINT_TO_POINTER(static_cast<int>(tuning)));
+    delete static_cast<TuningData *>(data);
+}
+
+void connectTuning(GstElement *bin, TuningData tuning)
+{
+    g_signal_connect_data(bin, "deep-element-added", G_CALLBACK(onDeepElementAdded), new TuningData(std::move(tuning)),
+                          dropTuning, GConnectFlags{});
 }
 
 } // namespace
 
 void LimitDecoderThreads(GstElement *bin)
 {
-    connectTuning(bin, Tuning::ThreadsOnly);
+    connectTuning(bin, {Tuning::ThreadsOnly, nullptr});
 }
 
-void TuneDecoders(GstElement *bin)
+void TuneDecoders(GstElement *bin, std::shared_ptr<std::atomic<bool>> skipping)
 {
-    connectTuning(bin, Tuning::Full);
+    connectTuning(bin, {Tuning::Full, std::move(skipping)});
 }

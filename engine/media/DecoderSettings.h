@@ -9,9 +9,14 @@
 
 #include <gst/gst.h>
 
+#include <atomic>
+#include <memory>
+
 // Sets every decoder that the bin plugs in, at any depth, to one thread.
 void LimitDecoderThreads(GstElement *bin);
 
 // The settings a table cell's graph decodes with: one thread, pictures
-// decoded into the decoder's own memory, and room to decode ahead.
-void TuneDecoders(GstElement *bin);
+// decoded into the decoder's own memory, room to decode ahead, and video
+// input skipped to the next key frame while the graph is far behind
+// (LateFrameSkipper.h), which `skipping` tells.
+void TuneDecoders(GstElement *bin, std::shared_ptr<std::atomic<bool>> skipping);

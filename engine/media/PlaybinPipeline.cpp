@@ -65,7 +65,8 @@ gint64 unitsToNs(LONGLONG units)
 PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
       seeksUnderWay_(std::make_shared<std::atomic<int>>(0)),
-      stateChangeFailed_(std::make_shared<std::atomic<bool>>(false))
+      stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
+      skipping_(std::make_shared<std::atomic<bool>>(false))
 {
 }
 
@@ -144,7 +145,7 @@ HRESULT PlaybinPipeline::build(const QString &path)
     // The graph sets its base time itself (see changeState and seek), so
     // that graphs seeked together run on the same time line.
     gst_element_set_start_time(playbin_.get(), GST_CLOCK_TIME_NONE);
-    TuneDecoders(playbin_.get());
+    TuneDecoders(playbin_.get(), skipping_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
     KeepOnlyGraphMessages(bus_.get());
     return S_OK;
@@ -215,11 +216,22 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     } else {
         pausedRunningNs_ = now > base_ ? now - base_ : 0;
     }
-    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, state, base] {
+    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
+                   rate = rate_] {
+        // Paused while its decoder skips to the next key frame, the graph
+        // would preroll on that frame, ahead of where it stands: it seeks
+        // back to where it stands instead.
+        gint64 standsAt = -1;
+        if (state == GST_STATE_PAUSED && *skipping)
+            gst_element_query_position(playbin.get(), GST_FORMAT_TIME, &standsAt);
         if (GST_CLOCK_TIME_IS_VALID(base))
             gst_element_set_base_time(playbin.get(), base);
         if (gst_element_set_state(playbin.get(), state) == GST_STATE_CHANGE_FAILURE)
             *failed = true;
+        else if (standsAt >= 0)
+            gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME,
+                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+                             standsAt, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     });
     return S_OK;
 }

@@ -68,6 +68,8 @@ private:
     std::shared_ptr<std::atomic<int>> seeksUnderWay_;
     // Set by the worker when a state change failed.
     std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
+    // Whether the video decoder's input skips to the next key frame now.
+    std::shared_ptr<std::atomic<bool>> skipping_;
     GstElementPtr playbin_;
     GstElementPtr audioSink_;
     GstBusPtr bus_;

@@ -1,0 +1,117 @@
+#include "engine/media/LateFrameSkipper.h"
+
+#include "engine/media/GstPtr.h"
+
+#include <mutex>
+
+bool CatchUpRule::decode(GstClockTimeDiff lateNs, bool keyFrame)
+{
+    if (keyFrame)
+        skipping_ = false;
+    else if (skipping_)
+        return false;
+    else if (lateNs > (settling_ ? SettlingNs : FarBehindNs)) {
+        skipping_ = true;
+        settling_ = false;
+        return false;
+    }
+    if (lateNs <= FarBehindNs)
+        settling_ = false;
+    return true;
+}
+
+namespace {
+
+// One decoder input's state; the pad's streaming thread and flushes from
+// the application's seeks both reach it.
+struct InputWatch {
+    std::mutex mutex;
+    GstSegment segment;
+    CatchUpRule rule;
+    std::shared_ptr<std::atomic<bool>> skipping;
+
+    explicit InputWatch(std::shared_ptr<std::atomic<bool>> flag) : skipping(std::move(flag))
+    {
+        gst_segment_init(&segment, GST_FORMAT_UNDEFINED);
+    }
+};
+
+// The graph the element is in. Its base time is the one that counts: after
+// a seek the graph sets a new one, which reaches the elements inside only
+// when it plays again.
+GstElementPtr graphOf(GstElement *element)
+{
+    GstElementPtr graph(GST_ELEMENT(gst_object_ref(element)));
+    while (GstObject *parent = gst_object_get_parent(GST_OBJECT(graph.get()))) {
+        if (!GST_IS_ELEMENT(parent)) {
+            gst_object_unref(parent);
+            break;
+        }
+        graph.reset(GST_ELEMENT(parent));
+    }
+    return graph;
+}
+
+// How late a picture of the element's stream is now; 0 when that cannot be
+// told (not playing, no clock, no time stamp).
+GstClockTimeDiff lateness(GstElement *element, const GstSegment &segment, GstClockTime pts)
+{
+    if (!GST_CLOCK_TIME_IS_VALID(pts) || segment.format != GST_FORMAT_TIME || GST_STATE(element) != GST_STATE_PLAYING)
+        return 0;
+    const GstClockTime runningTime = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, pts);
+    GstClock *clock = gst_element_get_clock(element);
+    if (!clock || !GST_CLOCK_TIME_IS_VALID(runningTime)) {
+        if (clock)
+            gst_object_unref(clock);
+        return 0;
+    }
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    const GstClockTime due = gst_element_get_base_time(graphOf(element).get()) + runningTime;
+    return GST_CLOCK_DIFF(due, now);
+}
+
+GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    auto *watch = static_cast<InputWatch *>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        const GstElementPtr decoder(gst_pad_get_parent_element(pad));
+        const bool keyFrame = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+        std::lock_guard lock(watch->mutex);
+        const GstClockTimeDiff late =
+            decoder ? lateness(decoder.get(), watch->segment, GST_BUFFER_PTS(buffer)) : 0;
+        const bool decode = watch->rule.decode(late, keyFrame);
+        *watch->skipping = watch->rule.skipping();
+        return decode ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    }
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event)
+        return GST_PAD_PROBE_OK;
+    std::lock_guard lock(watch->mutex);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT)
+        gst_event_copy_segment(event, &watch->segment);
+    else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+        watch->rule.reset();
+        *watch->skipping = false;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void dropWatch(gpointer data)
+{
+    delete static_cast<InputWatch *>(data);
+}
+
+} // namespace
+
+void SkipToKeyFramesWhenFarBehind(GstElement *decoder, std::shared_ptr<std::atomic<bool>> skipping)
+{
+    const GstPadPtr input(gst_element_get_static_pad(decoder, "sink"));
+    if (!input)
+        return;
+    gst_pad_add_probe(input.get(),
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      watchInput, new InputWatch(std::move(skipping)), dropWatch);
+}

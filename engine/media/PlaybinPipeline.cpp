@@ -8,6 +8,7 @@
 #include "engine/media/PipelineBus.h"
 #include "engine/media/PipelineWorker.h"
 #include "engine/media/RenderedFiles.h"
+#include "engine/media/SharedTimeLine.h"
 #include "engine/media/StillPicture.h"
 #include "engine/media/StreamingTasks.h"
 #include "engine/media/VideoSinkBin.h"
@@ -332,7 +333,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     pausedRunningNs_ = 0;
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (target_ == GST_STATE_PLAYING) {
-        base_ = clockNow();
+        base_ = SharedSeekStart();
         base = base_;
     }
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -224,6 +225,32 @@ TEST_F(GraphPlayback, PlayedToTheEndStandsAtTheDuration)
     ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 1.0));
     EXPECT_LT(position(), 1.1);
     EXPECT_TRUE(PollUntil([&] { return position() > 1.3 && position() < 5.0; }));
+}
+
+// Graphs seeked in one go share one time line, however long it takes to
+// seek them all (a table's opening builds its cells one by one): each stands
+// the same way past its own target.
+TEST(SharedTimeLine, GraphsSeekedInOneGoKeepTheirOffsets)
+{
+    const QString path = ClipPath(H264AacMp4Recipe());
+    ASSERT_FALSE(path.isEmpty());
+    std::vector<TestGraph> graphs(2);
+    for (TestGraph &g : graphs) {
+        g = CreateTestGraph();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
+    }
+    const double targets[] = {1.0, 4.0};
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        ASSERT_GE(graphs[i].control->Run(), 0);
+        ASSERT_EQ(S_OK, SeekToSeconds(graphs[i].seek.get(), targets[i]));
+        // The second seek comes well after the first, with no event loop
+        // run in between.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    const auto played = [&](std::size_t i) { return PositionSeconds(graphs[i].seek.get()) - targets[i]; };
+    ASSERT_TRUE(PollUntil([&] { return played(0) > 1.0 && played(1) > 1.0; }));
+    EXPECT_NEAR(played(0), played(1), 0.1);
 }
 
 class PlaybackRate : public GraphPlayback, public ::testing::WithParamInterface<double> {};

@@ -6,8 +6,9 @@
 
 #include <gst/audio/audio.h>
 
-// Fills the request's sample spec, channel map and buffer sizes from the
-// spec, and settles the spec's segment size and count on whole frames.
+// Fills the request's sample format, channel map and buffer sizes from the
+// ring buffer's format, and settles its segment size and count on whole
+// frames.
 // False when the format is not one the server stream takes (only S16LE and
 // F32LE, 1 to 8 channels, as the sink's caps allow).
 bool DescribeServerStream(GstAudioRingBufferSpec *spec, PlaybackRequest *request);

@@ -57,7 +57,7 @@ struct TuningData {
 
 // Runs in the thread that plugs the decoder in (often a streaming thread):
 // it only sets properties on the new element, nothing else.
-void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer data)
+void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer data)
 {
     const auto *tuning = static_cast<const TuningData *>(data);
     const bool full = tuning->tuning == Tuning::Full;
@@ -76,7 +76,7 @@ void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer data)
         return;
     setIntProperty(element, "direct-rendering", 0); // avdec_*
     if (std::strstr(klass, "Video"))
-        SkipToKeyFramesWhenFarBehind(element, tuning->skipping);
+        SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->skipping);
 }
 
 void dropTuning(gpointer data, GClosure *)

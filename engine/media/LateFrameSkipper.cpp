@@ -30,31 +30,24 @@ struct InputWatch {
     CatchUpRule rule;
     std::shared_ptr<std::atomic<bool>> skipping;
 
-    explicit InputWatch(std::shared_ptr<std::atomic<bool>> flag) : skipping(std::move(flag))
+    // The graph the decoder is in, whose base time is the one that counts:
+    // after a seek the graph sets a new one, which reaches the elements
+    // inside only when it plays again. Weak: the graph owns the decoder.
+    GWeakRef graph;
+
+    InputWatch(GstElement *graphElement, std::shared_ptr<std::atomic<bool>> flag) : skipping(std::move(flag))
     {
         gst_segment_init(&segment, GST_FORMAT_UNDEFINED);
+        g_weak_ref_init(&graph, graphElement);
     }
+    ~InputWatch() { g_weak_ref_clear(&graph); }
+    InputWatch(const InputWatch &) = delete;
+    InputWatch &operator=(const InputWatch &) = delete;
 };
 
-// The graph the element is in. Its base time is the one that counts: after
-// a seek the graph sets a new one, which reaches the elements inside only
-// when it plays again.
-GstElementPtr graphOf(GstElement *element)
-{
-    GstElementPtr graph(GST_ELEMENT(gst_object_ref(element)));
-    while (GstObject *parent = gst_object_get_parent(GST_OBJECT(graph.get()))) {
-        if (!GST_IS_ELEMENT(parent)) {
-            gst_object_unref(parent);
-            break;
-        }
-        graph.reset(GST_ELEMENT(parent));
-    }
-    return graph;
-}
-
-// How late a picture of the element's stream is now; 0 when that cannot be
-// told (not playing, no clock, no time stamp).
-GstClockTimeDiff lateness(GstElement *element, const GstSegment &segment, GstClockTime pts)
+// How late a picture of the element's stream is now, on the graph's time
+// line; 0 when that cannot be told (not playing, no clock, no time stamp).
+GstClockTimeDiff lateness(GstElement *element, GstElement *graph, const GstSegment &segment, GstClockTime pts)
 {
     if (!GST_CLOCK_TIME_IS_VALID(pts) || segment.format != GST_FORMAT_TIME || GST_STATE(element) != GST_STATE_PLAYING)
         return 0;
@@ -67,7 +60,7 @@ GstClockTimeDiff lateness(GstElement *element, const GstSegment &segment, GstClo
     }
     const GstClockTime now = gst_clock_get_time(clock);
     gst_object_unref(clock);
-    const GstClockTime due = gst_element_get_base_time(graphOf(element).get()) + runningTime;
+    const GstClockTime due = gst_element_get_base_time(graph) + runningTime;
     return GST_CLOCK_DIFF(due, now);
 }
 
@@ -77,10 +70,11 @@ GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
         const GstElementPtr decoder(gst_pad_get_parent_element(pad));
+        const GstElementPtr graph(static_cast<GstElement *>(g_weak_ref_get(&watch->graph)));
         const bool keyFrame = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
         std::lock_guard lock(watch->mutex);
         const GstClockTimeDiff late =
-            decoder ? lateness(decoder.get(), watch->segment, GST_BUFFER_PTS(buffer)) : 0;
+            decoder && graph ? lateness(decoder.get(), graph.get(), watch->segment, GST_BUFFER_PTS(buffer)) : 0;
         const bool decode = watch->rule.decode(late, keyFrame);
         *watch->skipping = watch->rule.skipping();
         return decode ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
@@ -105,7 +99,7 @@ void dropWatch(gpointer data)
 
 } // namespace
 
-void SkipToKeyFramesWhenFarBehind(GstElement *decoder, std::shared_ptr<std::atomic<bool>> skipping)
+void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<std::atomic<bool>> skipping)
 {
     const GstPadPtr input(gst_element_get_static_pad(decoder, "sink"));
     if (!input)
@@ -113,5 +107,5 @@ void SkipToKeyFramesWhenFarBehind(GstElement *decoder, std::shared_ptr<std::atom
     gst_pad_add_probe(input.get(),
                       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
                                                    GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                      watchInput, new InputWatch(std::move(skipping)), dropWatch);
+                      watchInput, new InputWatch(graph, std::move(skipping)), dropWatch);
 }

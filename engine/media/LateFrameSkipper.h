@@ -42,8 +42,9 @@ private:
     bool settling_ = true;
 };
 
-// Watches the input of a video decoder of a playing graph and applies the
-// rule; the watch goes with the decoder's sink pad. `skipping` follows the
+// Watches the input of a video decoder of a playing graph (the top-level
+// bin it is in) and applies the rule; the watch goes with the decoder's
+// sink pad. `skipping` follows the
 // rule's state, for the graph: a graph paused while its input skips would
 // preroll on the next key frame, ahead of where it stands.
-void SkipToKeyFramesWhenFarBehind(GstElement *decoder, std::shared_ptr<std::atomic<bool>> skipping);
+void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<std::atomic<bool>> skipping);

@@ -36,13 +36,8 @@ constexpr GstClockTime BackgroundPrerollLimitNs = 10 * GST_SECOND;
 
 constexpr gint64 NsPerUnit = 100;
 
-GstClockTime clockNow()
-{
-    GstClock *clock = gst_system_clock_obtain();
-    const GstClockTime now = gst_clock_get_time(clock);
-    gst_object_unref(clock);
-    return now;
-}
+// Every seek lands exactly on its target and throws away what was queued.
+constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
 
 // A reference a job for the worker can carry (jobs are copyable).
 std::shared_ptr<GstElement> newRef(GstElement *element)
@@ -208,7 +203,7 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     if (state == target_)
         return S_OK;
     target_ = state;
-    const GstClockTime now = clockNow();
+    const GstClockTime now = SystemClockNow();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (state == GST_STATE_PLAYING) {
         // The running time goes on from where the pause left it.
@@ -230,9 +225,8 @@ HRESULT PlaybinPipeline::changeState(GstState state)
         if (gst_element_set_state(playbin.get(), state) == GST_STATE_CHANGE_FAILURE)
             *failed = true;
         else if (standsAt >= 0)
-            gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME,
-                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-                             standsAt, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+            gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, standsAt,
+                             GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     });
     return S_OK;
 }
@@ -336,8 +330,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
         base_ = SharedSeekStart();
         base = base_;
     }
-    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
+    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, positionNs,
                                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     // The end of the film reached before this seek no longer counts; its
     // message may still be on its way, and carries an older number.

@@ -10,7 +10,9 @@ namespace {
 
 std::optional<GstClockTime> start;
 
-GstClockTime systemClockNow()
+} // namespace
+
+GstClockTime SystemClockNow()
 {
     GstClock *clock = gst_system_clock_obtain();
     const GstClockTime now = gst_clock_get_time(clock);
@@ -18,13 +20,11 @@ GstClockTime systemClockNow()
     return now;
 }
 
-} // namespace
-
 GstClockTime SharedSeekStart()
 {
     if (start)
         return *start;
-    start = systemClockNow();
+    start = SystemClockNow();
     // Forgotten as soon as the event loop runs again; without an
     // application there is no loop to wait for, and no sharing.
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -9,6 +9,9 @@
 
 #include <gst/gst.h>
 
+// Now on the system clock, which every graph runs on.
+GstClockTime SystemClockNow();
+
 // The moment on the system clock the time line of a seek made now starts.
 // GUI thread.
 GstClockTime SharedSeekStart();

@@ -2,6 +2,7 @@
 
 #include "engine/media/FrameMailbox.h"
 #include "engine/media/MediaInterfaces.h"
+#include "engine/media/PipelineRelay.h"
 #include "engine/media/PlaybinPipeline.h"
 #include "engine/media/VideoWindow.h"
 
@@ -24,12 +25,14 @@ class GstFilterGraph final : public IGraphBuilder,
                              public IMediaEvent,
                              public IMediaSeeking,
                              public IVideoWindow,
-                             public IBasicVideo {
+                             public IBasicVideo,
+                             private RelayGraph {
 public:
-    GstFilterGraph() : mailbox_(std::make_shared<FrameMailbox>()), pipeline_(mailbox_) { ++liveGraphs; }
+    GstFilterGraph() : pipeline_(std::make_unique<PlaybinPipeline>(std::make_shared<FrameMailbox>())) { ++liveGraphs; }
 
     ~GstFilterGraph()
     {
+        relay::Forget(*this);
         removeWindow();
         --liveGraphs;
         // pipeline_ goes last: its destructor hands it to the teardown.
@@ -64,23 +67,33 @@ public:
     HRESULT RenderFile(LPCWSTR lpcwstrFile, LPCWSTR) override
     {
         const QString path = lpcwstrFile ? QString::fromUtf16(lpcwstrFile) : QString();
-        return pipeline_.render(path);
+        const HRESULT hr = pipeline_->render(path);
+        if (SUCCEEDED(hr))
+            file_ = path;
+        return hr;
     }
 
     // IMediaControl
-    HRESULT Run() override { return pipeline_.run(); }
-    HRESULT Pause() override { return pipeline_.pause(); }
-    HRESULT Stop() override { return pipeline_.stop(); }
+    HRESULT Run() override { return settled().run(); }
+    HRESULT Pause() override { return settled().pause(); }
+    HRESULT Stop() override { return settled().stop(); }
 
     // IMediaSeeking
     HRESULT GetDuration(LONGLONG *pDuration) override
     {
-        return pDuration ? pipeline_.duration(*pDuration) : E_POINTER;
+        return pDuration ? pipeline_->duration(*pDuration) : E_POINTER;
     }
 
     HRESULT GetCurrentPosition(LONGLONG *pCurrent) override
     {
-        return pCurrent ? pipeline_.position(*pCurrent) : E_POINTER;
+        if (!pCurrent)
+            return E_POINTER;
+        // A seek waiting for the others made with it has moved already.
+        if (const std::optional<LONGLONG> waiting = relay::WaitingTarget(*this)) {
+            *pCurrent = *waiting;
+            return S_OK;
+        }
+        return pipeline_->position(*pCurrent);
     }
 
     HRESULT SetPositions(LONGLONG *pCurrent, DWORD dwCurrentFlags, LONGLONG *, DWORD) override
@@ -88,10 +101,10 @@ public:
         // Only the current position moves; stop positions are not used.
         if ((dwCurrentFlags & AM_SEEKING_AbsolutePositioning) == 0)
             return S_OK;
-        return pCurrent ? pipeline_.seekTo(*pCurrent) : E_POINTER;
+        return pCurrent ? relay::Seek(*this, *pCurrent) : E_POINTER;
     }
 
-    HRESULT SetRate(double dRate) override { return pipeline_.setRate(dRate); }
+    HRESULT SetRate(double dRate) override { return settled().setRate(dRate); }
 
     // IVideoWindow
     HRESULT put_Owner(OAHWND Owner) override
@@ -101,15 +114,16 @@ public:
             return S_OK;
         }
         if (!window_) {
-            window_ = new VideoWindow(mailbox_, Owner);
+            window_ = new VideoWindow(pipeline_->mailbox(), Owner);
             QObject::connect(window_, &VideoWindow::pixelSizeChanged, window_,
-                             [this](QSize pixels) { pipeline_.setFrameSize(pixels); });
+                             [this](QSize pixels) { pipeline_->setFrameSize(pixels); });
         } else if (window_->parentWidget() != Owner) {
+            settled();
             window_->setParent(Owner);
         }
         window_->setGeometry(placement_);
         window_->show();
-        pipeline_.setFrameSize(window_->pixelSize());
+        pipeline_->setFrameSize(window_->pixelSize());
         return S_OK;
     }
 
@@ -132,17 +146,17 @@ public:
     // IBasicVideo
     HRESULT get_VideoWidth(long *pVideoWidth) override
     {
-        return report(pVideoWidth, pipeline_.videoFormat().width);
+        return report(pVideoWidth, pipeline_->videoFormat().width);
     }
 
     HRESULT get_VideoHeight(long *pVideoHeight) override
     {
-        return report(pVideoHeight, pipeline_.videoFormat().height);
+        return report(pVideoHeight, pipeline_->videoFormat().height);
     }
 
     HRESULT get_AvgTimePerFrame(REFTIME *pAvgTimePerFrame) override
     {
-        return report(pAvgTimePerFrame, pipeline_.videoFormat().secondsPerFrame);
+        return report(pAvgTimePerFrame, pipeline_->videoFormat().secondsPerFrame);
     }
 
 private:
@@ -169,13 +183,38 @@ private:
         if (!out)
             return E_POINTER;
         *out = static_cast<T>(value);
-        return pipeline_.rendered() ? S_OK : E_UNEXPECTED;
+        return pipeline_->rendered() ? S_OK : E_UNEXPECTED;
     }
 
     static int clampToInt(long v)
     {
         constexpr long lo = -(1L << 24), hi = 1L << 24; // far beyond any screen
         return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+    }
+
+    // The pipeline, after a seek still waiting for the others made with it
+    // has been made: the graph is about to be used otherwise.
+    PlaybinPipeline &settled()
+    {
+        relay::Settle(*this);
+        return *pipeline_;
+    }
+
+    // RelayGraph
+    const QString &relayFile() const override { return file_; }
+    const QObject *relayOwner() const override { return window_ ? window_->parentWidget() : nullptr; }
+    std::unique_ptr<PlaybinPipeline> &relayPipeline() override { return pipeline_; }
+    void relayPipelineLeaving() override
+    {
+        if (window_)
+            window_->detach();
+    }
+    void relayPipelineReplaced() override
+    {
+        if (!window_)
+            return;
+        window_->showFramesFrom(pipeline_->mailbox());
+        pipeline_->setFrameSize(window_->pixelSize());
     }
 
     void removeWindow()
@@ -191,8 +230,10 @@ private:
 
     ULONG refs_ = 1;
     QRect placement_;
-    std::shared_ptr<FrameMailbox> mailbox_;
-    PlaybinPipeline pipeline_;
+    QString file_;
+    // The pipeline may be handed over to another graph of the same table
+    // (PipelineRelay); it brings its mailbox along.
+    std::unique_ptr<PlaybinPipeline> pipeline_;
     QPointer<VideoWindow> window_;
 };
 

@@ -18,6 +18,7 @@
 
 class FrameMailbox;
 class PipelineWorker;
+class PlaybackHold;
 class VideoSinkBin;
 struct RenderedFacts;
 
@@ -53,6 +54,35 @@ public:
     // The size frames are scaled to; QSize() for the video's own size.
     void setFrameSize(QSize pixels);
 
+    // Where the frames go; a window showing this pipeline takes them here.
+    const std::shared_ptr<FrameMailbox> &mailbox() const { return mailbox_; }
+
+    // Passing the pipeline on between the graphs of a table
+    // (PlaybinPipelineRelay.cpp). A table's cells each play one stretch of
+    // the film; at the loop, each pipeline stands where the next cell
+    // begins and can go on from there for that cell.
+
+    // Whether the pipeline plays a stretch of a table: its stop was set.
+    bool inRelay() const { return inRelay_; }
+    bool playing() const { return target_ == GST_STATE_PLAYING; }
+    double rate() const { return rate_; }
+    // Half a frame: how close a pipeline must stand to a moment to show it.
+    gint64 halfFrameNs() const;
+    // Where the pipeline stands for a graph that would take it now: its
+    // stop, once its time line has reached it and its picture has not gone
+    // past it; otherwise where its time line is. None while a seek or a
+    // state change is under way.
+    std::optional<gint64> standsAtNs();
+    // From now on, stops the picture and the sound before stream time ns
+    // and waits there (none: plays on to the end).
+    void stopBefore(std::optional<gint64> ns);
+    // Plays freely again: no stop.
+    void leaveRelay();
+    // Goes on from where it stands, as for a seek to targetNs (on the time
+    // line of the seeks made together with this one), and stops next
+    // before `next`. Seeks there instead when its time line cannot tell.
+    HRESULT goOnFrom(gint64 targetNs, std::optional<gint64> next);
+
 private:
     HRESULT build(const QString &path);
     HRESULT preroll();
@@ -61,6 +91,10 @@ private:
     HRESULT seek(double rate, gint64 positionNs);
     void readBus();
     void tearDown();
+    // Relay (PlaybinPipelineRelay.cpp).
+    std::shared_ptr<PlaybackHold> holdRef();
+    bool sinkSegment(GstSegment &segment) const;
+    std::optional<gint64> timeLineNs();
 
     std::shared_ptr<FrameMailbox> mailbox_;
     std::unique_ptr<PipelineWorker> worker_;
@@ -97,4 +131,8 @@ private:
     // duration, wherever the last picture or sound stopped short of it.
     guint32 seekSeqnum_ = 0;
     bool atEnd_ = false;
+    // The relay: where the pipeline stops, and the probes that stop it.
+    bool inRelay_ = false;
+    std::optional<gint64> stopNs_;
+    std::shared_ptr<PlaybackHold> hold_;
 };

@@ -9,9 +9,16 @@
 
 #include <gst/gst.h>
 
+#include <functional>
+
 // Now on the system clock, which every graph runs on.
 GstClockTime SystemClockNow();
 
 // The moment on the system clock the time line of a seek made now starts.
 // GUI thread.
 GstClockTime SharedSeekStart();
+
+// Runs work once the seeks made now are all made (when the event loop runs
+// again), still on their shared time line; at once when there is no event
+// loop. GUI thread.
+void AtSeekBatchEnd(std::function<void()> work);

@@ -103,7 +103,12 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
 void VideoSinkBin::setFrameSize(QSize pixels)
 {
     // A new filter caps asks the converter upstream to renegotiate; it
-    // scales to the new size from its next frame.
+    // scales to the new size from its next frame. The same size again (a
+    // pipeline handed to a window of its old window's size) changes nothing.
+    if (sizeSet_ && pixels == frameSize_)
+        return;
+    sizeSet_ = true;
+    frameSize_ = pixels;
     if (capsFilter_)
         g_object_set(capsFilter_, "caps", frameCaps(pixels).get(), nullptr);
 }

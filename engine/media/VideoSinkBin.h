@@ -32,4 +32,6 @@ private:
     GstElementPtr scaler_;
     GstElementPtr sink_;
     GstElement *capsFilter_ = nullptr; // owned by scaler_
+    QSize frameSize_;
+    bool sizeSet_ = false;
 };

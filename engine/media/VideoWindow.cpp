@@ -15,6 +15,12 @@ VideoWindow::VideoWindow(std::shared_ptr<FrameMailbox> mailbox, QWidget *owner)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
 
+    showFramesFrom(mailbox_);
+}
+
+void VideoWindow::showFramesFrom(std::shared_ptr<FrameMailbox> mailbox)
+{
+    mailbox_ = std::move(mailbox);
     // Posted from a streaming thread while the mailbox is locked (so the
     // window is alive: it detaches under that lock before it dies); run here
     // on the GUI thread, and dropped by Qt if the window is gone by then.

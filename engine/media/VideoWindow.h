@@ -22,6 +22,11 @@ public:
     // Stops taking frames; the graph calls it before the window goes away.
     void detach();
 
+    // Takes frames from another mailbox from now on (its graph's pipeline
+    // was handed over; detach() from the old one first, before another
+    // window takes that one over); a frame waiting there is shown at once.
+    void showFramesFrom(std::shared_ptr<FrameMailbox> mailbox);
+
     // The frame shown now: its picture (null before the first) and where in
     // the film it belongs, in nanoseconds.
     const QImage &frame() const { return frame_.image; }

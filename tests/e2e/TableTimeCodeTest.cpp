@@ -1,8 +1,10 @@
 // The table as a user sees it, with the real filter graph: a clip whose every
-// frame shows its own number as bars is opened as a 3 x 3 table; the picture
-// in each cell is read back from the grabbed panel. Each cell must show its
+// frame shows its own number as bars is opened as a table; the picture in
+// each cell is read back from the grabbed panel. Each cell must show its
 // own start offset, the table must loop back to the offsets, and a middle
-// click must open the clicked cell's moment in the single view.
+// click must open the clicked cell's moment in the single view. At 6 x 6,
+// with stretches as long as the clip's key-frame interval, every cell must
+// keep moving and keep its offset through the loops.
 #include "app/MessageBox.h"
 #include "app/TForm1.h"
 #include "app/widgets/TPageControl.h"
@@ -11,74 +13,74 @@
 #include "table/MiddleButton.h"
 #include "tests/support/MediaClips.h"
 #include "tests/support/PollUntil.h"
+#include "tests/support/TimeCodeClip.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int Fps = 10;
-constexpr int Seconds = 36; // 3 x 3 cells: a segment of 4 s, offsets 0, 4, ... 32 s
-constexpr int Bits = 10;    // frame numbers up to 1023
-constexpr int Cells = 9;
+// A clip and the table it is opened as.
+struct TableShape {
+    int fps;
+    int seconds;
+    int keyframeInterval; // frames
+    int side;             // cells per row and column
 
-// Bar b (of Bits across the picture) is white when bit b of the frame
-// number is set.
-ClipRecipe TimeCodeRecipe()
-{
-    ClipRecipe r = H264AacMp4Recipe();
-    r.fileName = QStringLiteral("timecode.mp4");
-    r.fps = Fps;
-    r.seconds = Seconds;
-    r.keyframeInterval = Fps;
-    r.videoFilters = {QStringLiteral("geq=lum='if(mod(floor(N/pow(2,floor(X*%1/W))),2),235,16)':cb=128:cr=128")
-                          .arg(Bits)};
-    return r;
-}
+    constexpr int cells() const { return side * side; }
+    // The frame where cell i starts: i x seconds / cells, in whole seconds
+    // as the table works them out, at the frame rate.
+    constexpr double offsetFrame(int cell) const { return static_cast<double>(cell) * seconds / cells() * fps; }
+};
 
-// The frame number shown in rect of a grabbed picture: the middle of each
-// bar, along the rectangle's middle line.
-int ReadFrameNumber(const QImage &image, const QRect &rect)
-{
-    int n = 0;
-    const int y = rect.top() + rect.height() / 2;
-    for (int b = 0; b < Bits; ++b) {
-        const int x = rect.left() + (2 * b + 1) * rect.width() / (2 * Bits);
-        if (qGray(image.pixel(x, y)) > 128)
-            n |= 1 << b;
-    }
-    return n;
-}
+// 3 x 3 cells of a 36 s clip at 10 frames/s: a segment of 4 s, offsets 0,
+// 4, ... 32 s.
+constexpr TableShape ThreeByThree{10, 36, 10, 3};
+// 6 x 6 cells of a 90 s clip at 25 frames/s: 2.5 s per cell, as long as
+// the key-frame interval.
+constexpr TableShape SixBySix{25, 90, 62, 6};
 
 QRect CellRect(int i)
 {
     return QRect(player._Left[i], player._Top[i], player._Width[i], player._Height[i]);
 }
 
-class TableTimeCode : public ::testing::Test {
+// The last cell's time since its own offset, in seconds: the table's
+// progress through its segment.
+double LastCellElapsed()
+{
+    const int last = player.ITEMS - 1;
+    LONGLONG p = 0;
+    player.g_pSeek[last]->GetCurrentPosition(&p);
+    return UnitsToSeconds(p) - player.POSITION[last];
+}
+
+class TableOnScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        clips = new MediaClips;
-        clip = new QString(clips->make(TimeCodeRecipe()));
-    }
+    explicit TableOnScreen(TableShape shape) : shape(shape) {}
 
     static void TearDownTestSuite()
     {
-        delete clip;
         delete clips;
+        clips = nullptr;
     }
 
     void SetUp() override
     {
-        ASSERT_FALSE(clip->isEmpty()) << clips->lastError().toStdString();
+        if (!clips)
+            clips = new MediaClips;
+        clip = clips->make(TimeCodeRecipe(shape.fps, shape.seconds, shape.keyframeInterval));
+        ASSERT_FALSE(clip.isEmpty()) << clips->lastError().toStdString();
         player = PlayerState{};
         SetMessageSink([this](const QString &text) { messages.push_back(text.toStdString()); });
         form = std::make_unique<TForm1>();
@@ -97,33 +99,47 @@ protected:
 
     void OpenClipAsTable()
     {
-        form->ListBox1->addItem(*clip);
+        switch (shape.side) {
+        case 3: form->N3x31Click(); break;
+        case 6: form->N6x61Click(); break;
+        default: FAIL() << "no table command for this size";
+        }
+        form->ListBox1->addItem(clip);
         form->ListBox1->setCurrentRow(0);
         form->ListBox1DblClick();
         ASSERT_TRUE(player.OPENED) << (messages.empty() ? "" : messages.front());
-        ASSERT_EQ(player.DurationSec, Seconds);
+        ASSERT_EQ(player.ITEMS, shape.cells());
+        ASSERT_EQ(player.DurationSec, shape.seconds);
     }
 
-    // Frame numbers shown by the nine cells now.
+    // Frame numbers shown by the cells now.
     std::vector<int> ShownFrames() const
     {
         const QImage image = form->Panel1->grab().toImage();
         std::vector<int> frames;
-        for (int i = 0; i < Cells; ++i)
-            frames.push_back(ReadFrameNumber(image, CellRect(i)));
+        for (int i = 0; i < shape.cells(); ++i)
+            frames.push_back(ReadFrameNumber(image, CellRect(i), shape.fps, shape.seconds));
         return frames;
     }
 
-    static int OffsetFrame(int cell) { return cell * Seconds / Cells * Fps; }
+    int OffsetFrame(int cell) const { return TruncToInt(shape.offsetFrame(cell)); }
 
+    const TableShape shape;
     static MediaClips *clips;
-    static QString *clip;
+    QString clip;
     std::unique_ptr<TForm1> form;
     std::vector<std::string> messages;
 };
 
-MediaClips *TableTimeCode::clips = nullptr;
-QString *TableTimeCode::clip = nullptr;
+MediaClips *TableOnScreen::clips = nullptr;
+
+class TableTimeCode : public TableOnScreen {
+protected:
+    TableTimeCode() : TableOnScreen(ThreeByThree) {}
+    static constexpr int Cells = ThreeByThree.cells();
+    static constexpr int Fps = ThreeByThree.fps;
+    static constexpr int Seconds = ThreeByThree.seconds;
+};
 
 TEST_F(TableTimeCode, EveryCellShowsItsOwnStartOffset)
 {
@@ -152,11 +168,7 @@ TEST_F(TableTimeCode, TheTableLoopsBackToTheOffsetsInStep)
     form->Timer1->start();
 
     // The last cell runs past its 4 s segment and the monitor rewinds all.
-    const auto lastCellElapsed = [] {
-        LONGLONG p = 0;
-        player.g_pSeek[Cells - 1]->GetCurrentPosition(&p);
-        return UnitsToSeconds(p) - player.POSITION[Cells - 1];
-    };
+    const auto lastCellElapsed = LastCellElapsed;
     ASSERT_TRUE(PollUntil([&] { return lastCellElapsed() > 3.0; }, 30s));
     ASSERT_TRUE(PollUntil([&] { return lastCellElapsed() < 2.0; }, 15s)) << "the table did not loop";
     form->Timer1->stop();
@@ -210,7 +222,7 @@ TEST_F(TableTimeCode, AMiddleClickOpensTheCellsMomentFullSize)
     PollUntil(
         [&] {
             const QImage image = form->Panel3->grab().toImage();
-            shown = ReadFrameNumber(image, image.rect());
+            shown = ReadFrameNumber(image, image.rect(), Fps, Seconds);
             return std::abs(shown - expected) <= 1;
         },
         30s);
@@ -218,4 +230,83 @@ TEST_F(TableTimeCode, AMiddleClickOpensTheCellsMomentFullSize)
     EXPECT_NEAR(shown, picked * Seconds / Cells * Fps, Fps) << "the single view should start at the cell's moment";
 }
 
+class SixBySixTable : public TableOnScreen {
+protected:
+    SixBySixTable() : TableOnScreen(SixBySix) {}
+};
+
+// What the panel showed at one moment, with the table's progress read just
+// before and just after the picture was taken.
+struct Sample {
+    double at;      // seconds since sampling began
+    double before;  // the last cell's time since its offset
+    double after;
+    std::vector<int> frames;
+};
+
+// Through two loops, read back once every tenth of a second: each cell
+// stands within two frames of its offset plus the table's progress (a cell
+// waiting at the end of its stretch for the loop counts as there), and no
+// cell shows the same picture for a second.
+TEST_F(SixBySixTable, EveryCellMovesAndKeepsItsOffsetThroughTheLoops)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenClipAsTable());
+    form->Timer1->start();
+
+    // From the first loop on: the opening's seeks are behind.
+    const double segment = static_cast<double>(shape.seconds) / shape.cells();
+    ASSERT_TRUE(PollUntil([&] { return LastCellElapsed() > segment / 2; }, 60s));
+    ASSERT_TRUE(PollUntil([&] { return LastCellElapsed() < segment / 2; }, 30s)) << "the table did not loop";
+
+    std::vector<Sample> samples;
+    int loops = 0;
+    QElapsedTimer clock;
+    clock.start();
+    double lastProgress = LastCellElapsed();
+    while (loops < 2 || samples.empty() || samples.back().before < segment / 2) {
+        ASSERT_LT(clock.elapsed(), 30000) << "fewer than two loops in 30 s";
+        const double before = LastCellElapsed();
+        std::vector<int> frames = ShownFrames();
+        const double after = LastCellElapsed();
+        if (before < lastProgress - segment / 2)
+            ++loops;
+        lastProgress = after;
+        // A loop between the two readings leaves the picture's moment open.
+        if (after >= before)
+            samples.push_back({clock.elapsed() / 1000.0, before, after, std::move(frames)});
+        const double next = clock.elapsed() + 100.0;
+        PollUntil([&] { return clock.elapsed() >= next; }, 1s);
+    }
+
+    const double slack = 2.0; // frames
+    int misplaced = 0;
+    for (const Sample &s : samples) {
+        for (int i = 0; i < shape.cells(); ++i) {
+            const double lo = shape.offsetFrame(i) + std::min(s.before, segment) * shape.fps - slack;
+            const double hi = shape.offsetFrame(i) + std::min(s.after, segment) * shape.fps + slack;
+            if (s.frames[i] < lo || s.frames[i] > hi) {
+                if (++misplaced <= 10)
+                    ADD_FAILURE() << "at " << s.at << " s cell " << i << " shows frame " << s.frames[i]
+                                  << ", due " << lo + slack << " to " << hi - slack;
+            }
+        }
+    }
+    EXPECT_EQ(misplaced, 0) << "pictures away from their moment, of " << samples.size() * shape.cells();
+
+    // The longest any cell showed one picture: from the first sample that
+    // showed it to the first that showed another.
+    for (int i = 0; i < shape.cells(); ++i) {
+        double since = samples.front().at, longest = 0.0;
+        for (std::size_t k = 1; k < samples.size(); ++k) {
+            if (samples[k].frames[i] != samples[k - 1].frames[i]) {
+                longest = std::max(longest, samples[k].at - since);
+                since = samples[k].at;
+            }
+        }
+        longest = std::max(longest, samples.back().at - since);
+        EXPECT_LT(longest, 1.0) << "cell " << i << " stood still";
+    }
+}
+
 } // namespace
+

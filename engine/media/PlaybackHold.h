@@ -1,0 +1,39 @@
+// Stops a pipeline's picture and sound just before a moment of the film and
+// keeps them there, with everything decoded after it waiting in the
+// queues: a table's cell stops where the next cell begins, so that at the
+// loop its pipeline can go on from exactly there for that next cell,
+// without seeking. The sinks' input pads are held (a blocking probe) from
+// the first picture or sound buffer that reaches past the moment; one that
+// starts past it (a seek beyond, a pipeline that already passed) is never
+// held. A flush or a state change to READY lets the held buffer go.
+#pragma once
+
+#include "engine/media/GstPtr.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class PlaybackHold {
+public:
+    // The sink elements whose input is held (null entries are skipped).
+    explicit PlaybackHold(const std::vector<GstElement *> &sinks);
+    ~PlaybackHold();
+
+    PlaybackHold(const PlaybackHold &) = delete;
+    PlaybackHold &operator=(const PlaybackHold &) = delete;
+
+    // Holds from now on before stream time ns; none: not at all. A hold in
+    // place is let go first. Any thread.
+    void holdBefore(std::optional<gint64> ns);
+
+    // Whether a sink's input is held now.
+    bool held() const;
+
+    struct Input;
+
+private:
+    std::vector<std::shared_ptr<Input>> inputs_;
+};

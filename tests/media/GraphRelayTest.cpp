@@ -1,0 +1,202 @@
+// Graphs of one table passing pipelines on at the loop: two real graphs of
+// a time-code clip in one window, seeked together as a table is. The graph
+// seeked first stops where the second begins; when both are seeked back,
+// the second takes the first one's pipeline, which stands at its target,
+// and shows its picture at once; only the pipeline left over seeks.
+#include "engine/Truncate.h"
+#include "engine/media/PipelineRelay.h"
+#include "engine/media/VideoWindow.h"
+#include "tests/media/GraphTestKit.h"
+#include "tests/support/TimeCodeClip.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int Fps = 25;
+constexpr int Seconds = 10;
+
+// A cell's window, at (x, 0) of its panel.
+struct Cell {
+    TestGraph g;
+    QWidget *panel = nullptr;
+    int x = 0;
+
+    VideoWindow *window() const
+    {
+        for (VideoWindow *w : panel->findChildren<VideoWindow *>()) {
+            if (w->x() == x)
+                return w;
+        }
+        return nullptr;
+    }
+
+    // The frame number shown now; -1 before any picture.
+    int shown() const
+    {
+        const VideoWindow *w = window();
+        if (!w || w->frame().isNull())
+            return -1;
+        return ReadFrameNumber(w->frame(), w->frame().rect(), Fps, Seconds);
+    }
+
+    double position() const { return PositionSeconds(g.seek.get()); }
+};
+
+class GraphRelay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (QWidget *p : {&table, &elsewhere}) {
+            p->resize(600, 150);
+            p->show();
+        }
+        clip = ClipPath(TimeCodeRecipe(Fps, Seconds, Fps));
+        ASSERT_FALSE(clip.isEmpty());
+    }
+
+    void TearDown() override
+    {
+        for (Cell &c : cells)
+            c.g.release();
+    }
+
+    // A running graph of the clip in panel at x.
+    Cell &addCell(QWidget &panel, int x)
+    {
+        Cell &c = cells.emplace_back();
+        c.panel = &panel;
+        c.x = x;
+        c.g = CreateTestGraph();
+        EXPECT_EQ(S_OK, RenderPath(c.g.graph.get(), clip));
+        EXPECT_EQ(S_OK, c.g.window->put_Owner(&panel));
+        EXPECT_EQ(S_OK, c.g.window->SetWindowPosition(x, 0, 200, 150));
+        EXPECT_GE(c.g.control->Run(), 0);
+        return c;
+    }
+
+    // Seeks the cells to their targets in one go, as a table does.
+    static void seekTogether(std::initializer_list<std::pair<Cell *, double>> seeks)
+    {
+        for (const auto &[cell, seconds] : seeks)
+            EXPECT_EQ(S_OK, SeekToSeconds(cell->g.seek.get(), seconds));
+    }
+
+    // Waits until the cell stands still at the end of its stretch, just
+    // before `stop`, showing a frame just before it.
+    static void expectStopsBefore(Cell &c, double stop)
+    {
+        ASSERT_TRUE(PollUntil([&] { return c.position() > stop - 0.1; }, 30s)) << c.position();
+        ProcessEventsFor(600ms);
+        EXPECT_NEAR(c.position(), stop, 1.0 / Fps);
+        // Never a picture of the next stretch; on a busy machine the last
+        // frames before the stop may come too late to be shown.
+        const int before = TruncToInt(stop * Fps) - 1;
+        EXPECT_LE(c.shown(), before);
+        EXPECT_GE(c.shown(), before - 2);
+    }
+
+    std::deque<Cell> cells;
+    QWidget table, elsewhere;
+    QString clip;
+};
+
+TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPictureAtOnce)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    Cell &a = addCell(table, 0);
+    Cell &b = addCell(table, 200);
+    seekTogether({{&a, 0.0}, {&b, 2.0}});
+    ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
+    // The graph with the last target plays on.
+    EXPECT_GT(b.position(), 2.5);
+
+    const long long served = relay::SeeksServedWithoutSeeking();
+    const int bBefore = b.shown();
+    seekTogether({{&a, 0.0}, {&b, 2.0}});
+    // The positions move at once.
+    EXPECT_DOUBLE_EQ(a.position(), 0.0);
+    EXPECT_DOUBLE_EQ(b.position(), 2.0);
+
+    // The first new picture of b is the one at its target.
+    int first = bBefore;
+    ASSERT_TRUE(PollUntil([&] { return (first = b.shown()) < bBefore; }, 10s));
+    EXPECT_NEAR(first, 2 * Fps, 1);
+    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 1);
+    // The pipeline left over seeks to the start.
+    EXPECT_TRUE(PollUntil([&] { return a.shown() >= 0 && a.shown() <= 3; }, 10s)) << a.shown();
+
+    // Both play on in step, a stopping before 2 s again.
+    EXPECT_TRUE(PollUntil([&] { return b.position() > 3.0; }, 10s));
+    EXPECT_NEAR(b.position() - a.position(), 2.0, 0.1);
+    EXPECT_NEAR(b.shown() - a.shown(), 2 * Fps, 3);
+    ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
+}
+
+struct UnmatchedCase {
+    const char *name;
+    double target; // of the second graph, when the first stands at 2 s
+};
+
+void PrintTo(const UnmatchedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GraphRelayUnmatched : public GraphRelay, public ::testing::WithParamInterface<UnmatchedCase> {};
+
+TEST_P(GraphRelayUnmatched, ATargetWhereNoPipelineStandsIsSeeked)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    Cell &a = addCell(table, 0);
+    Cell &b = addCell(table, 200);
+    seekTogether({{&a, 0.0}, {&b, 2.0}});
+    ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
+
+    const long long served = relay::SeeksServedWithoutSeeking();
+    const double target = GetParam().target;
+    seekTogether({{&a, 0.0}, {&b, target}});
+    EXPECT_DOUBLE_EQ(b.position(), target);
+    const int due = TruncToInt(target * Fps);
+    EXPECT_TRUE(PollUntil([&] { return std::abs(b.shown() - due) <= 1; }, 10s)) << b.shown();
+    EXPECT_TRUE(PollUntil([&] { return a.shown() >= 0 && a.shown() <= 3; }, 10s)) << a.shown();
+    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, GraphRelayUnmatched,
+                         ::testing::Values(UnmatchedCase{"OneSecondOn", 3.0},
+                                           UnmatchedCase{"AFrameShort", 2.0 - 1.0 / Fps},
+                                           UnmatchedCase{"BeforeTheStop", 1.0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A graph of the same file in another window (the single view) is no cell
+// of the table, even when seeked together with it: it neither sets where
+// the cells stop nor stops itself.
+TEST_F(GraphRelay, AGraphInAnotherWindowIsNoPartOfTheTable)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    Cell &a = addCell(table, 0);
+    Cell &single = addCell(elsewhere, 0);
+    Cell &b = addCell(table, 200);
+    seekTogether({{&a, 0.0}, {&single, 1.0}, {&b, 2.0}});
+    ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
+    EXPECT_TRUE(PollUntil([&] { return single.position() > 3.0; }, 10s)) << single.position();
+
+    // Seeked together again to where a's pipeline stands, the graph in the
+    // other window seeks its own; the table's second cell takes a's.
+    const long long served = relay::SeeksServedWithoutSeeking();
+    seekTogether({{&a, 0.0}, {&single, 2.0}, {&b, 2.0}});
+    EXPECT_TRUE(PollUntil([&] { return std::abs(single.shown() - 2 * Fps) <= 1; }, 10s)) << single.shown();
+    EXPECT_TRUE(PollUntil([&] { return std::abs(b.shown() - 2 * Fps) <= 1; }, 10s)) << b.shown();
+    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 1);
+    EXPECT_TRUE(PollUntil([&] { return single.position() > 4.5; }, 10s)) << single.position();
+}
+
+} // namespace

@@ -4,8 +4,8 @@
 // loop its pipeline can go on from exactly there for that next cell,
 // without seeking. The sinks' input pads are held (a blocking probe) from
 // the first picture or sound buffer that reaches past the moment; one that
-// starts past it (a seek beyond, a pipeline that already passed) is never
-// held. A flush or a state change to READY lets the held buffer go.
+// starts well past it (a seek beyond, a pipeline that already passed, a
+// decoder that skipped ahead) is not held. A flush or a state change to READY lets the held buffer go.
 #pragma once
 
 #include "engine/media/GstPtr.h"

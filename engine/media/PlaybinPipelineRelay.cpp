@@ -3,6 +3,7 @@
 // time line without seeking.
 #include "engine/media/PlaybinPipeline.h"
 
+#include "engine/media/GstIterate.h"
 #include "engine/media/PipelineWorker.h"
 #include "engine/media/PlaybackHold.h"
 #include "engine/media/SharedTimeLine.h"
@@ -111,12 +112,12 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     inRelay_ = true;
     stopNs_ = next;
     // The target's running time comes at the start of the time line the
-    // graphs seeked together share, as after a seek: a round through PAUSED
-    // stops the running time while the held picture and sound are let go,
-    // and the pipeline plays on with the new base time.
-    const bool play = target_ == GST_STATE_PLAYING;
+    // graphs seeked together share, as after a seek: every element of the
+    // playing pipeline takes the new base time before the held picture and
+    // sound go on, so they are due at once. No state change, no flush: the
+    // decoder goes on where it stands.
     GstClockTime base = GST_CLOCK_TIME_NONE;
-    if (play) {
+    if (target_ == GST_STATE_PLAYING) {
         const GstClockTime start = SharedSeekStart();
         base_ = start > running ? start - running : 0;
         base = base_;
@@ -126,12 +127,14 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     ++*seeksUnderWay_;
     worker_->post([playbin = std::shared_ptr<GstElement>(GST_ELEMENT(gst_object_ref(playbin_.get())), gst_object_unref),
                    hold, next, base, underWay = seeksUnderWay_] {
-        gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
-        hold->holdBefore(next);
         if (GST_CLOCK_TIME_IS_VALID(base)) {
             gst_element_set_base_time(playbin.get(), base);
-            gst_element_set_state(playbin.get(), GST_STATE_PLAYING);
+            VisitElementsUntil(playbin.get(), [base](GstElement *element) {
+                gst_element_set_base_time(element, base);
+                return false;
+            });
         }
+        hold->holdBefore(next);
         --*underWay;
     });
     seekTargetNs_ = targetNs;

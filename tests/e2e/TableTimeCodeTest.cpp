@@ -233,6 +233,13 @@ TEST_F(TableTimeCode, AMiddleClickOpensTheCellsMomentFullSize)
 class SixBySixTable : public TableOnScreen {
 protected:
     SixBySixTable() : TableOnScreen(SixBySix) {}
+
+    // Waits for the table to loop: its progress falls back.
+    static bool WaitForLoop(double segment)
+    {
+        return PollUntil([&] { return LastCellElapsed() > segment / 2; }, 60s) &&
+               PollUntil([&] { return LastCellElapsed() < segment / 2; }, 30s);
+    }
 };
 
 // What the panel showed at one moment, with the table's progress read just
@@ -244,19 +251,25 @@ struct Sample {
     std::vector<int> frames;
 };
 
-// Through two loops, read back once every tenth of a second: each cell
-// stands within two frames of its offset plus the table's progress (a cell
-// waiting at the end of its stretch for the loop counts as there), and no
-// cell shows the same picture for a second.
+// Through two loops, read back once every tenth of a second. Each cell
+// stands within two frames of its offset plus the table's progress: of the
+// time the table shows (what most cells show, so that cells keep their
+// offsets exactly), and of the progress its last cell reports (less the
+// 100 ms the GUI thread may take to put a picture on screen). A cell
+// waiting at the end of its stretch for the loop counts as there; in the
+// first 200 ms after the loop a cell may still show that picture, or be on
+// its way from its offset to the table's time.
+// No cell shows the same picture for a second.
 TEST_F(SixBySixTable, EveryCellMovesAndKeepsItsOffsetThroughTheLoops)
 {
     ASSERT_NO_FATAL_FAILURE(OpenClipAsTable());
     form->Timer1->start();
 
-    // From the first loop on: the opening's seeks are behind.
+    // From the second loop on: the opening's seeks, made all at once from
+    // the middle of key-frame intervals, are well behind.
     const double segment = static_cast<double>(shape.seconds) / shape.cells();
-    ASSERT_TRUE(PollUntil([&] { return LastCellElapsed() > segment / 2; }, 60s));
-    ASSERT_TRUE(PollUntil([&] { return LastCellElapsed() < segment / 2; }, 30s)) << "the table did not loop";
+    ASSERT_TRUE(WaitForLoop(segment)) << "the table did not loop";
+    ASSERT_TRUE(WaitForLoop(segment)) << "the table did not loop again";
 
     std::vector<Sample> samples;
     int loops = 0;
@@ -279,17 +292,47 @@ TEST_F(SixBySixTable, EveryCellMovesAndKeepsItsOffsetThroughTheLoops)
     }
 
     const double slack = 2.0; // frames
+    // How long after the loop's tick a cell may take to show its offset.
+    constexpr double LoopLatency = 0.2;
+    // How late the GUI thread may take a picture from its mailbox (the
+    // most a tick may come late): the picture on screen lags the position
+    // by that much, whichever cell it is.
+    constexpr double GuiLatency = 0.1;
     int misplaced = 0;
     for (const Sample &s : samples) {
+        // How far past its offset each cell stands, in frames; a cell still
+        // waiting where its stretch ends counts as the table's progress.
+        std::vector<double> past;
         for (int i = 0; i < shape.cells(); ++i) {
-            const double lo = shape.offsetFrame(i) + std::min(s.before, segment) * shape.fps - slack;
-            const double hi = shape.offsetFrame(i) + std::min(s.after, segment) * shape.fps + slack;
-            if (s.frames[i] < lo || s.frames[i] > hi) {
-                if (++misplaced <= 10)
-                    ADD_FAILURE() << "at " << s.at << " s cell " << i << " shows frame " << s.frames[i]
-                                  << ", due " << lo + slack << " to " << hi - slack;
+            // The middle of the frame shown, so that offsets in the middle
+            // of a frame (odd cells at 25 frames/s) count as fairly as whole
+            // ones.
+            const double at = s.frames[i] + 0.5 - shape.offsetFrame(i);
+            const bool waiting = std::abs(at - (segment * shape.fps - 1)) <= slack &&
+                                 (s.before >= segment || s.before < LoopLatency);
+            past.push_back(waiting ? std::min(s.before, segment) * shape.fps : at);
+        }
+        std::vector<double> sorted = past;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double shown = sorted[sorted.size() / 2];
+        const double lo = (std::min(s.before, segment) - GuiLatency) * shape.fps - slack;
+        const double hi = std::min(s.after, segment) * shape.fps + slack;
+        int here = 0;
+        std::string cellsAway;
+        for (int i = 0; i < shape.cells(); ++i) {
+            // In the first moments after the loop a cell may still be on its
+            // way from its offset to the table's time (the one that seeks).
+            const bool catchingUp = s.before < LoopLatency && past[i] >= -slack && past[i] <= shown + slack;
+            if ((std::abs(past[i] - shown) > slack || past[i] < lo || past[i] > hi) && !catchingUp) {
+                ++here;
+                cellsAway += " " + std::to_string(i) + ":" + std::to_string(TruncToInt(std::round(past[i] - shown)));
             }
         }
+        if (here > 0)
+            ADD_FAILURE() << "at " << s.at << " s (progress " << s.before << " to " << s.after << " s, shown "
+                          << shown / shape.fps << " s) " << here
+                          << " cells away from their moment (cell:frames off the table's)" << cellsAway;
+        misplaced += here;
     }
     EXPECT_EQ(misplaced, 0) << "pictures away from their moment, of " << samples.size() * shape.cells();
 
@@ -309,4 +352,3 @@ TEST_F(SixBySixTable, EveryCellMovesAndKeepsItsOffsetThroughTheLoops)
 }
 
 } // namespace
-

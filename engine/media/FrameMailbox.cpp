@@ -10,11 +10,16 @@ void FrameMailbox::setNotify(Notify notify)
         notify_();
 }
 
-void FrameMailbox::put(GstSamplePtr sample)
+void FrameMailbox::put(GstSamplePtr sample, bool preroll)
 {
     GstSamplePtr replaced;
     {
         std::lock_guard lock(mutex_);
+        if (preroll)
+            dropping_ = false;
+        if (dropping_)
+            return; // freed outside the lock
+
         const bool wasEmpty = !slot_;
         replaced = std::exchange(slot_, std::move(sample));
         if (wasEmpty && slot_ && notify_)
@@ -27,4 +32,12 @@ GstSamplePtr FrameMailbox::take()
 {
     std::lock_guard lock(mutex_);
     return std::move(slot_);
+}
+
+void FrameMailbox::dropUntilPreroll()
+{
+    GstSamplePtr dropped;
+    std::lock_guard lock(mutex_);
+    dropping_ = true;
+    dropped = std::move(slot_);
 }

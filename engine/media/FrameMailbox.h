@@ -20,8 +20,14 @@ public:
     // frame already waiting is announced at once.
     void setNotify(Notify notify);
 
-    // Streaming thread: leaves the newest frame.
-    void put(GstSamplePtr sample);
+    // Streaming thread: leaves the newest frame; preroll: the first frame
+    // after a seek or a pause.
+    void put(GstSamplePtr sample, bool preroll = false);
+
+    // GUI thread: frames already made are not to be shown (the pipeline is
+    // about to seek for another window): the waiting one is dropped, and so
+    // is every frame until the next preroll frame.
+    void dropUntilPreroll();
 
     // GUI thread: the waiting frame, if any; the slot is empty afterwards.
     GstSamplePtr take();
@@ -30,4 +36,5 @@ private:
     std::mutex mutex_;
     GstSamplePtr slot_;
     Notify notify_;
+    bool dropping_ = false;
 };

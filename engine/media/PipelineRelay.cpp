@@ -1,5 +1,6 @@
 #include "engine/media/PipelineRelay.h"
 
+#include "engine/media/FrameMailbox.h"
 #include "engine/media/PlaybinPipeline.h"
 #include "engine/media/RelayPlan.h"
 #include "engine/media/SharedTimeLine.h"
@@ -74,8 +75,13 @@ void resolveTable(const std::vector<Entry> &table)
     for (std::size_t k = 0; k < waiting.size(); ++k) {
         RelayGraph &graph = *table[waiting[k]].graph;
         graph.relayPipeline() = std::move(given[picks[k].from]);
-        if (picks[k].from != k)
-            graph.relayPipelineReplaced();
+        if (picks[k].from == k)
+            continue;
+        // A pipeline left over seeks for its new window: what it shows until
+        // then belongs to another cell's stretch (the film's end).
+        if (!picks[k].standsThere)
+            graph.relayPipeline()->mailbox()->dropUntilPreroll();
+        graph.relayPipelineReplaced();
     }
 
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -90,9 +96,9 @@ void resolveTable(const std::vector<Entry> &table)
             pipeline.goOnFrom(table[i].targetNs, stops[i]);
             ++servedWithoutSeeking;
         } else {
-            pipeline.stopBefore(stops[i]);
             if (table[i].waiting)
                 pipeline.seekTo(table[i].units);
+            pipeline.stopBefore(stops[i]);
         }
     }
 }

@@ -73,8 +73,8 @@ public:
     // past it; otherwise where its time line is. None while a seek or a
     // state change is under way.
     std::optional<gint64> standsAtNs();
-    // From now on, stops the picture and the sound before stream time ns
-    // and waits there (none: plays on to the end).
+    // After the seeks asked for so far, stops the picture and the sound
+    // before stream time ns and waits there (none: plays on to the end).
     void stopBefore(std::optional<gint64> ns);
     // Plays freely again: no stop.
     void leaveRelay();

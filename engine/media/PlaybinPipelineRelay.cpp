@@ -84,6 +84,8 @@ void PlaybinPipeline::stopBefore(std::optional<gint64> ns)
 {
     inRelay_ = true;
     stopNs_ = ns;
+    // After the seeks already asked for: a pipeline waiting at its old stop
+    // goes on only once a seek has flushed it, never into the next stretch.
     if (std::shared_ptr<PlaybackHold> hold = holdRef())
         worker_->post([hold, ns] { hold->holdBefore(ns); });
 }
@@ -105,8 +107,9 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
         sinkSegment(segment) ? gst_segment_to_running_time(&segment, GST_FORMAT_TIME, targetNs) : GST_CLOCK_TIME_NONE;
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {
+        const HRESULT hr = seekTo(targetNs / 100);
         stopBefore(next);
-        return seekTo(targetNs / 100);
+        return hr;
     }
     readBus();
     inRelay_ = true;
@@ -124,19 +127,17 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     } else {
         pausedRunningNs_ = running;
     }
-    ++*seeksUnderWay_;
-    worker_->post([playbin = std::shared_ptr<GstElement>(GST_ELEMENT(gst_object_ref(playbin_.get())), gst_object_unref),
-                   hold, next, base, underWay = seeksUnderWay_] {
-        if (GST_CLOCK_TIME_IS_VALID(base)) {
-            gst_element_set_base_time(playbin.get(), base);
-            VisitElementsUntil(playbin.get(), [base](GstElement *element) {
-                gst_element_set_base_time(element, base);
-                return false;
-            });
-        }
-        hold->holdBefore(next);
-        --*underWay;
-    });
+    // Here rather than on the worker: nothing in it waits on the streaming
+    // threads, and a loop's cells should all go on at once, not when each
+    // worker thread gets its turn on a busy machine.
+    if (GST_CLOCK_TIME_IS_VALID(base)) {
+        gst_element_set_base_time(playbin_.get(), base);
+        VisitElementsUntil(playbin_.get(), [base](GstElement *element) {
+            gst_element_set_base_time(element, base);
+            return false;
+        });
+    }
+    hold->holdBefore(next);
     seekTargetNs_ = targetNs;
     lastPositionNs_ = targetNs;
     atEnd_ = false;

@@ -15,21 +15,21 @@ constexpr gint64 MaxLatenessNs = 20 * GST_MSECOND;
 // No window is larger than this; a bigger request is clamped.
 constexpr int LargestFrameSide = 8192;
 
-GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
+GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox, bool preroll)
 {
     if (sample)
-        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->put(GstSamplePtr(sample));
+        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->put(GstSamplePtr(sample), preroll);
     return GST_FLOW_OK;
 }
 
 GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
 {
-    return leaveSample(gst_app_sink_pull_preroll(sink), mailbox);
+    return leaveSample(gst_app_sink_pull_preroll(sink), mailbox, true);
 }
 
 GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
 {
-    return leaveSample(gst_app_sink_pull_sample(sink), mailbox);
+    return leaveSample(gst_app_sink_pull_sample(sink), mailbox, false);
 }
 
 // The converter takes any picture the decoder gives, so a new frame size

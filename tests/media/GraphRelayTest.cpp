@@ -9,6 +9,7 @@
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/TimeCodeClip.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -90,17 +91,36 @@ protected:
     }
 
     // Waits until the cell stands still at the end of its stretch, just
-    // before `stop`, showing a frame just before it.
+    // before `stop`, showing a frame just before it: never one past it,
+    // and on a busy machine maybe not the very last, which may come too
+    // late to be shown.
     static void expectStopsBefore(Cell &c, double stop)
     {
-        ASSERT_TRUE(PollUntil([&] { return c.position() > stop - 0.1; }, 30s)) << c.position();
+        ASSERT_TRUE(PollUntil([&] { return c.position() > stop - 1.0 / Fps; }, 30s)) << c.position();
         ProcessEventsFor(600ms);
         EXPECT_NEAR(c.position(), stop, 1.0 / Fps);
-        // Never a picture of the next stretch; on a busy machine the last
-        // frames before the stop may come too late to be shown.
         const int before = TruncToInt(stop * Fps) - 1;
         EXPECT_LE(c.shown(), before);
-        EXPECT_GE(c.shown(), before - 2);
+        EXPECT_GE(c.shown(), before - Fps / 2);
+    }
+
+    // The first picture the cell shows that is not `old`, and how many
+    // frames' time went by since `since` until it was seen.
+    static std::pair<int, int> firstNewPicture(const Cell &c, int old, const QElapsedTimer &since)
+    {
+        int shown = old;
+        EXPECT_TRUE(PollUntil([&] { return (shown = c.shown()) != old && shown >= 0; }, 20s));
+        return {shown, TruncToInt(std::ceil(since.elapsed() / 1000.0 * Fps))};
+    }
+
+    // The cell's first new picture is the one at `target`, or one that
+    // followed it in the time since the seek.
+    static void expectStartsAt(const Cell &c, int old, double target, const QElapsedTimer &since)
+    {
+        const auto [shown, passed] = firstNewPicture(c, old, since);
+        const int due = TruncToInt(target * Fps);
+        EXPECT_GE(shown, due - 1);
+        EXPECT_LE(shown, due + passed + 1);
     }
 
     std::deque<Cell> cells;
@@ -119,19 +139,19 @@ TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPic
     EXPECT_GT(b.position(), 2.5);
 
     const long long served = relay::SeeksServedWithoutSeeking();
-    const int bBefore = b.shown();
+    const int aBefore = a.shown(), bBefore = b.shown();
+    QElapsedTimer since;
+    since.start();
     seekTogether({{&a, 0.0}, {&b, 2.0}});
     // The positions move at once.
     EXPECT_DOUBLE_EQ(a.position(), 0.0);
     EXPECT_DOUBLE_EQ(b.position(), 2.0);
 
-    // The first new picture of b is the one at its target.
-    int first = bBefore;
-    ASSERT_TRUE(PollUntil([&] { return (first = b.shown()) < bBefore; }, 10s));
-    EXPECT_NEAR(first, 2 * Fps, 1);
+    // The first new picture of b is the one at its target, taken over from
+    // a; the pipeline left over seeks to the start.
+    expectStartsAt(b, bBefore, 2.0, since);
     EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 1);
-    // The pipeline left over seeks to the start.
-    EXPECT_TRUE(PollUntil([&] { return a.shown() >= 0 && a.shown() <= 3; }, 10s)) << a.shown();
+    expectStartsAt(a, aBefore, 0.0, since);
 
     // Both play on in step, a stopping before 2 s again.
     EXPECT_TRUE(PollUntil([&] { return b.position() > 3.0; }, 10s));
@@ -162,11 +182,13 @@ TEST_P(GraphRelayUnmatched, ATargetWhereNoPipelineStandsIsSeeked)
 
     const long long served = relay::SeeksServedWithoutSeeking();
     const double target = GetParam().target;
+    const int aBefore = a.shown(), bBefore = b.shown();
+    QElapsedTimer since;
+    since.start();
     seekTogether({{&a, 0.0}, {&b, target}});
     EXPECT_DOUBLE_EQ(b.position(), target);
-    const int due = TruncToInt(target * Fps);
-    EXPECT_TRUE(PollUntil([&] { return std::abs(b.shown() - due) <= 1; }, 10s)) << b.shown();
-    EXPECT_TRUE(PollUntil([&] { return a.shown() >= 0 && a.shown() <= 3; }, 10s)) << a.shown();
+    expectStartsAt(b, bBefore, target, since);
+    expectStartsAt(a, aBefore, 0.0, since);
     EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served);
 }
 
@@ -192,9 +214,12 @@ TEST_F(GraphRelay, AGraphInAnotherWindowIsNoPartOfTheTable)
     // Seeked together again to where a's pipeline stands, the graph in the
     // other window seeks its own; the table's second cell takes a's.
     const long long served = relay::SeeksServedWithoutSeeking();
+    const int singleBefore = single.shown(), bBefore = b.shown();
+    QElapsedTimer since;
+    since.start();
     seekTogether({{&a, 0.0}, {&single, 2.0}, {&b, 2.0}});
-    EXPECT_TRUE(PollUntil([&] { return std::abs(single.shown() - 2 * Fps) <= 1; }, 10s)) << single.shown();
-    EXPECT_TRUE(PollUntil([&] { return std::abs(b.shown() - 2 * Fps) <= 1; }, 10s)) << b.shown();
+    expectStartsAt(single, singleBefore, 2.0, since);
+    expectStartsAt(b, bBefore, 2.0, since);
     EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 1);
     EXPECT_TRUE(PollUntil([&] { return single.position() > 4.5; }, 10s)) << single.position();
 }

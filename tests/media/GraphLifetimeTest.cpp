@@ -112,16 +112,19 @@ TEST_F(GraphLifetime, ReleaseAtExitEndsEveryGraphsThreads)
     expectBackToBaseline();
 }
 
+GstSamplePtr MailboxFrame(GstClockTime pts)
+{
+    GstBuffer *buffer = gst_buffer_new();
+    GST_BUFFER_PTS(buffer) = pts;
+    GstSample *sample = gst_sample_new(buffer, nullptr, nullptr, nullptr);
+    gst_buffer_unref(buffer);
+    return GstSamplePtr(sample);
+}
+
 TEST(FrameMailbox, TellsOncePerEmptySlotAndKeepsTheNewest)
 {
     FrameMailbox mailbox;
-    auto frame = [](GstClockTime pts) {
-        GstBuffer *buffer = gst_buffer_new();
-        GST_BUFFER_PTS(buffer) = pts;
-        GstSample *sample = gst_sample_new(buffer, nullptr, nullptr, nullptr);
-        gst_buffer_unref(buffer);
-        return GstSamplePtr(sample);
-    };
+    const auto frame = MailboxFrame;
 
     mailbox.put(frame(1)); // nobody listens yet
     int told = 0;
@@ -141,6 +144,28 @@ TEST(FrameMailbox, TellsOncePerEmptySlotAndKeepsTheNewest)
     mailbox.setNotify({});
     mailbox.take();
     mailbox.put(frame(5));
+    EXPECT_EQ(2, told);
+}
+
+// A pipeline handed to another window before it seeks: what it made for
+// its old place is not shown there, only what comes from its seek on.
+TEST(FrameMailbox, DropsFramesUntilTheNextPreroll)
+{
+    FrameMailbox mailbox;
+    int told = 0;
+    mailbox.setNotify([&told] { ++told; });
+    mailbox.put(MailboxFrame(1));
+    mailbox.dropUntilPreroll();
+    EXPECT_FALSE(mailbox.take());
+    mailbox.put(MailboxFrame(2));
+    EXPECT_FALSE(mailbox.take());
+    EXPECT_EQ(1, told);
+
+    mailbox.put(MailboxFrame(3), true);
+    mailbox.put(MailboxFrame(4));
+    const GstSamplePtr taken = mailbox.take();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(4u, GST_BUFFER_PTS(gst_sample_get_buffer(taken.get())));
     EXPECT_EQ(2, told);
 }
 

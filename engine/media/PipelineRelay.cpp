@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -36,7 +37,8 @@ Entry *find(const RelayGraph &graph)
 // The target as the pipeline takes it: not past the end of the film.
 gint64 targetNs(PlaybinPipeline &pipeline, LONGLONG units)
 {
-    gint64 ns = units > 0 ? units * 100 : 0;
+    constexpr LONGLONG largest = std::numeric_limits<gint64>::max() / 100;
+    gint64 ns = units <= 0 ? 0 : (units >= largest ? largest * 100 : units * 100);
     LONGLONG length = 0;
     if (SUCCEEDED(pipeline.duration(length)) && ns > length * 100)
         ns = length * 100;
@@ -89,9 +91,9 @@ void resolveTable(const std::vector<Entry> &table)
         const auto k = std::find(waiting.begin(), waiting.end(), i);
         const bool handedOver = k != waiting.end() && picks[static_cast<std::size_t>(k - waiting.begin())].standsThere;
         if (!isTable) {
-            pipeline.leaveRelay();
             if (table[i].waiting)
                 pipeline.seekTo(table[i].units);
+            pipeline.leaveRelay();
         } else if (handedOver) {
             pipeline.goOnFrom(table[i].targetNs, stops[i]);
             ++servedWithoutSeeking;

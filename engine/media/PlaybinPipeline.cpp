@@ -107,6 +107,8 @@ HRESULT PlaybinPipeline::render(const QString &path)
     }
     if (!known)
         RememberRenderedFile(path, {format_, durationNs_.value_or(-1)});
+    // The orientation is known now, from this preroll or the one remembered.
+    videoSink_->setQuarterTurned(format_.quarterTurned);
     rendered_ = true;
     return S_OK;
 }
@@ -163,7 +165,8 @@ HRESULT PlaybinPipeline::preroll()
              : PendingBusError(bus_.get());
     if (FAILED(hr))
         return hr;
-    if (DecodedStreamCount(playbin_.get()) == 0 || IsStillPicture(playbin_.get()))
+    // A film has a picture: sound alone, like a still picture, is not one.
+    if (!HasDecodedVideo(playbin_.get()) || IsStillPicture(playbin_.get()))
         return VFW_E_UNSUPPORTED_STREAM;
     format_ = ReadVideoFormat(playbin_.get());
     gint64 ns = -1;

@@ -50,7 +50,7 @@ public:
 
     const VideoFormat &videoFormat() const { return format_; }
 
-    // The size frames are scaled to; QSize() for the video's own size.
+    // The video window's size in device pixels, which frames are scaled to.
     void setFrameSize(QSize pixels);
 
 private:
@@ -75,10 +75,11 @@ private:
     GstBusPtr bus_;
     std::unique_ptr<VideoSinkBin> videoSink_;
 
-    // Until a window gives its size, frames are made tiny: a graph prerolls
+    // The video window's size; none until a window gives it. Until then
+    // frames are made as small as the scaler safely takes: a graph prerolls
     // before its window exists, and a table of full-size first frames would
     // cost hundreds of megabytes for pictures nobody sees.
-    QSize frameSize_{16, 16};
+    QSize frameSize_;
     VideoFormat format_;
     bool rendered_ = false;
     GstState target_ = GST_STATE_PAUSED;

@@ -2,18 +2,15 @@
 
 #include "engine/media/FrameImage.h"
 #include "engine/media/FrameMailbox.h"
+#include "engine/media/FrameSize.h"
 
 #include <gst/app/gstappsink.h>
-
-#include <algorithm>
 
 namespace {
 
 // A frame may come this late and still be shown (what GStreamer's own video
 // sinks allow); later ones are dropped.
 constexpr gint64 MaxLatenessNs = 20 * GST_MSECOND;
-// No window is larger than this; a bigger request is clamped.
-constexpr int LargestFrameSide = 8192;
 
 GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
 {
@@ -47,14 +44,10 @@ void releaseMailbox(gpointer mailbox)
     delete static_cast<std::shared_ptr<FrameMailbox> *>(mailbox);
 }
 
-GstCapsPtr frameCaps(QSize pixels)
+GstCapsPtr frameCaps(QSize frame)
 {
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, FramePixelFormatName(), nullptr);
-    if (pixels.isValid()) {
-        gst_caps_set_simple(caps, "width", G_TYPE_INT, std::clamp(pixels.width(), 1, LargestFrameSide), "height",
-                            G_TYPE_INT, std::clamp(pixels.height(), 1, LargestFrameSide), nullptr);
-    }
-    return GstCapsPtr(caps);
+    return GstCapsPtr(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, FramePixelFormatName(), "width",
+                                          G_TYPE_INT, frame.width(), "height", G_TYPE_INT, frame.height(), nullptr));
 }
 
 } // namespace
@@ -63,11 +56,20 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
 {
     GstElementPtr scaler(gst_bin_new("tessaplay-video-scaler"));
     gst_object_ref_sink(scaler.get());
+    GstElementPtr deinterlace = MakeElement("deinterlace");
     GstElementPtr convert = MakeElement("videoconvertscale");
     GstElementPtr filter = MakeElement("capsfilter");
+    GstElementPtr flip = MakeElement("videoflip");
     GstElementPtr sink = MakeElement("appsink");
-    if (!convert || !filter || !sink)
+    if (!deinterlace || !convert || !filter || !flip || !sink)
         return;
+
+    // Frames marked interlaced are rebuilt from their top field alone: one
+    // cheap pass, no frames held back, the frame rate unchanged, and the
+    // scaler only ever sees progressive pictures. Progressive frames pass
+    // untouched.
+    gst_util_set_object_arg(G_OBJECT(deinterlace.get()), "fields", "top");
+    gst_util_set_object_arg(G_OBJECT(deinterlace.get()), "method", "linear");
 
     // The window does the letterboxing: fill the frame, no borders.
     g_object_set(convert.get(), "add-borders", FALSE, nullptr);
@@ -75,7 +77,11 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     // colour planes to full size first would cost as much again as the
     // scaling and shows no difference in a picture this much smaller.
     gst_util_set_object_arg(G_OBJECT(convert.get()), "chroma-mode", "none");
-    g_object_set(filter.get(), "caps", frameCaps(QSize()).get(), nullptr);
+    g_object_set(filter.get(), "caps", frameCaps(FrameSizeForWindow(QSize())).get(), nullptr);
+    // Turns the picture as the stream's orientation tag says. It comes after
+    // the size is fixed, so a tag that arrives after the first caps only
+    // changes what the sink gets, which takes any size.
+    gst_util_set_object_arg(G_OBJECT(flip.get()), "video-direction", "auto");
     g_object_set(sink.get(), "qos", TRUE, "max-lateness", MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 
@@ -85,25 +91,41 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new std::shared_ptr<FrameMailbox>(std::move(mailbox)),
                                releaseMailbox);
 
-    gst_bin_add_many(GST_BIN(scaler.get()), convert.get(), filter.get(), nullptr);
-    if (!gst_element_link(convert.get(), filter.get()))
+    gst_bin_add_many(GST_BIN(scaler.get()), deinterlace.get(), convert.get(), filter.get(), flip.get(), nullptr);
+    if (!gst_element_link_many(deinterlace.get(), convert.get(), filter.get(), flip.get(), nullptr))
         return;
-    GstPadPtr target(gst_element_get_static_pad(convert.get(), "sink"));
-    GstPadPtr output(gst_element_get_static_pad(filter.get(), "src"));
-    if (!target || !output || !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("sink", target.get())) ||
+    GstPadPtr input(gst_element_get_static_pad(deinterlace.get(), "sink"));
+    GstPadPtr output(gst_element_get_static_pad(flip.get(), "src"));
+    GstPadPtr scalerInput(gst_element_get_static_pad(convert.get(), "sink"));
+    if (!input || !output || !scalerInput ||
+        !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("sink", input.get())) ||
         !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("src", output.get())))
         return;
-    gst_pad_add_probe(target.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat, nullptr, nullptr);
+    gst_pad_add_probe(scalerInput.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat, nullptr, nullptr);
 
     capsFilter_ = filter.get();
     scaler_ = std::move(scaler);
     sink_ = std::move(sink);
 }
 
-void VideoSinkBin::setFrameSize(QSize pixels)
+void VideoSinkBin::setFrameSize(QSize window)
+{
+    window_ = window;
+    applyFrameSize();
+}
+
+void VideoSinkBin::setQuarterTurned(bool quarterTurned)
+{
+    quarterTurned_ = quarterTurned;
+    applyFrameSize();
+}
+
+void VideoSinkBin::applyFrameSize()
 {
     // A new filter caps asks the converter upstream to renegotiate; it
     // scales to the new size from its next frame.
-    if (capsFilter_)
-        g_object_set(capsFilter_, "caps", frameCaps(pixels).get(), nullptr);
+    if (!capsFilter_)
+        return;
+    const QSize frame = FrameSizeForWindow(window_);
+    g_object_set(capsFilter_, "caps", frameCaps(quarterTurned_ ? frame.transposed() : frame).get(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Truncate.h"
 #include "engine/media/FrameMailbox.h"
+#include "engine/media/FrameSize.h"
 
 #include <QPainter>
 
@@ -53,7 +54,9 @@ void VideoWindow::takeFrame()
 void VideoWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (frame_.image.isNull())
+    // A window too small for a picture gets frames of the smallest size,
+    // which it does not show: it has no picture yet.
+    if (frame_.image.isNull() || !WindowShowsPicture(pixelSize()))
         painter.fillRect(rect(), Qt::black);
     else
         painter.drawImage(rect(), frame_.image);

@@ -7,6 +7,7 @@
 #include "engine/Truncate.h"
 #include "engine/media/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
+#include "tests/support/MarkedPicture.h"
 
 #include <QWidget>
 
@@ -14,26 +15,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 
 namespace {
 
-// Every clip shows one still picture: black, with a white square whose side
-// is half the picture's shorter side, an eighth of that side in from the top
-// left. Drawn at the size it is shown at and stored however the row says: a
-// picture shown right has a square that is square and lies in the top left.
-QString markedPicture(int shownWidth, int shownHeight, int fps)
-{
-    const int shorter = std::min(shownWidth, shownHeight);
-    return QStringLiteral("color=black:size=%1x%2:rate=%3:duration=2,drawbox=x=%4:y=%4:w=%5:h=%5:color=white:t=fill")
-        .arg(shownWidth)
-        .arg(shownHeight)
-        .arg(fps)
-        .arg(shorter / 8)
-        .arg(shorter / 2);
-}
-
+// Every clip shows the marked picture (MarkedPicture.h), drawn at the size
+// it is shown at and stored however the row says.
 ClipRecipe zooClip(const char *fileName, const char *video, const char *sound, QStringList filters = {},
                    QStringList output = {}, int shownWidth = 320, int shownHeight = 240, int fps = 25)
 {
@@ -45,7 +32,7 @@ ClipRecipe zooClip(const char *fileName, const char *video, const char *sound, Q
             .keyframeInterval = 12,
             .videoFilters = std::move(filters),
             .outputArgs = std::move(output),
-            .videoSource = markedPicture(shownWidth, shownHeight, fps)};
+            .videoSource = MarkedPictureSource(shownWidth, shownHeight, fps, 2.0)};
 }
 
 // A DVD picture: PAL 720 x 576, 16:9 through pixels of 64:45, interlaced
@@ -58,9 +45,8 @@ ClipRecipe interlacedDvdVob()
                    1024, 576);
 }
 
-// A phone's clip: stored on its side, marked with the rotation that shows it
-// upright (the display matrix phones write).
-ClipRecipe rotatedPhoneMp4(const char *fileName, const char *transpose, int rotation)
+// Stored on its side and marked with the rotation that shows it upright.
+ClipRecipe rotatedMp4(const char *fileName, const char *transpose, int rotation)
 {
     ClipRecipe r = zooClip(fileName, "libx264", "aac", {QStringLiteral("transpose=%1").arg(QLatin1String(transpose))}, {},
                            180, 320);
@@ -90,8 +76,8 @@ const ZooCase zoo[] = {
      1024, 576},
     // GStreamer reads this one's matrix as a quarter turn clockwise, the way
     // phones held upright write it; the next one turns the other way.
-    {"PhoneRotatedMp4", [] { return rotatedPhoneMp4("phone_rotated.mp4", "cclock", 270); }, 180, 320},
-    {"RotatedOtherWayMp4", [] { return rotatedPhoneMp4("rotated_other_way.mp4", "clock", 90); }, 180, 320},
+    {"PhoneRotatedMp4", PhoneRotatedMp4Recipe, 180, 320},
+    {"RotatedOtherWayMp4", [] { return rotatedMp4("rotated_other_way.mp4", "clock", 90); }, 180, 320},
     {"Qcif3gp",
      [] {
          return zooClip("qcif.3gp", "h263", "aac", {QStringLiteral("scale=176:144,setsar=12/11")},
@@ -134,23 +120,6 @@ QSize fittedWindow(long width, long height, int side)
     return aspect >= 1.0 ? QSize(side, TruncToInt(side / aspect + 0.5)) : QSize(TruncToInt(side * aspect + 0.5), side);
 }
 
-// Where the picture's white square is.
-QRect brightBox(const QImage &image)
-{
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) > 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 VideoWindow *windowIn(const QWidget &panel)
 {
     return panel.findChild<VideoWindow *>();
@@ -186,14 +155,13 @@ void openAndCheckPicture(const ZooCase &c, const QString &path)
     ASSERT_TRUE(PollUntil([&] { return shown->frame().size() == shown->pixelSize(); }))
         << "frame " << shown->frame().width() << "x" << shown->frame().height();
 
-    const QRect square = brightBox(shown->frame());
-    ASSERT_FALSE(square.isEmpty());
-    // Squashed, stretched or lying on its side, the square would not be one.
-    EXPECT_NEAR(1.0, static_cast<double>(square.width()) / square.height(), 0.03)
-        << square.width() << "x" << square.height() << " in " << window.width() << "x" << window.height();
-    // Upside down or turned the wrong way, it would not be top left.
-    EXPECT_LT(square.center().x(), shown->frame().width() / 2);
-    EXPECT_LT(square.center().y(), shown->frame().height() / 2);
+    // Squashed, stretched or lying on its side, the square would not be
+    // one; upside down or turned the wrong way, it would not be top left.
+    const QImage &frame = shown->frame();
+    const QRect square = WhiteSquareIn(frame, frame.rect());
+    EXPECT_TRUE(IsUprightSquare(square, frame.rect(), 0.03))
+        << square.width() << "x" << square.height() << " at " << square.x() << "," << square.y() << " in "
+        << frame.width() << "x" << frame.height();
     g.release();
 }
 

@@ -203,8 +203,8 @@ namespace {
 // The elements every graph is built from; without them no graph can be.
 bool graphElementsInstalled()
 {
-    for (const char *name : {"playbin", "deinterlace", "videoconvertscale", "capsfilter", "videoflip", "appsink", "scaletempo",
-                             "fakesink"}) {
+    for (const char *name : {"playbin", "deinterlace", "videoconvertscale", "capsfilter", "videoflip", "appsink",
+                             "scaletempo", "fakesink"}) {
         GstElementFactory *factory = gst_element_factory_find(name);
         if (!factory)
             return false;

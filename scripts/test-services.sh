@@ -58,12 +58,8 @@ start_test_services() {
 
 stop_test_services() {
   if [[ -n "${TEST_DBUS_PID:-}" ]]; then
-    # What this session bus started (the accessibility bus launcher, which
-    # takes its own bus and registry along) ends with it.
-    local launched
-    for launched in $(pgrep -P "$TEST_DBUS_PID" 2>/dev/null); do
-      kill "$launched" 2>/dev/null || true
-    done
+    # The accessibility bus launcher that the session bus started ends with
+    # it, and takes its own bus and the registry along.
     kill "$TEST_DBUS_PID" 2>/dev/null || true
     unset DBUS_SESSION_BUS_ADDRESS
   fi

@@ -1,7 +1,9 @@
 // The real program, started as a file manager's "Open with" starts it, with a
 // clip on its command line, and read from outside as a screen reader reads it:
 // through the accessibility bus (AT-SPI) on the virtual display. The status
-// panels are found by their descriptions and read by their names.
+// panels are found by their descriptions and read by their names, and the
+// events a screen reader listens for are heard: the duration panel's change of
+// name when the table opens, the progress bar's changes of value as it plays.
 #include "tests/support/MediaClips.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/X11Windows.h"
@@ -25,6 +27,28 @@ struct Accessible {
     QString path;
 };
 
+// One "object:property-change" event as the bridge sends it.
+struct PropertyChange {
+    QString service;
+    QString path;
+    QString property; // "accessible-name", "accessible-value", ...
+};
+
+class EventListener : public QObject {
+    Q_OBJECT
+
+public:
+    QList<PropertyChange> heard;
+
+public slots:
+    void propertyChange(const QDBusMessage &signal)
+    {
+        // (siiv(so)): what changed, two numbers, data, the application. A
+        // screen reader reads the new name or value from the object.
+        heard.append({signal.service(), signal.path(), signal.arguments().value(0).toString()});
+    }
+};
+
 // A client of the accessibility bus, found through the session bus as
 // assistive technology finds it.
 class AtSpiReader {
@@ -45,6 +69,23 @@ public:
     ~AtSpiReader() { QDBusConnection::disconnectFromBus(QStringLiteral("atspi-reader")); }
 
     QString error() const { return error_; }
+
+    // Asks the registry to have these events sent, as a screen reader does
+    // when it starts, and hands them to listener.
+    bool listen(const QStringList &events, EventListener &listener)
+    {
+        for (const QString &event : events) {
+            const QDBusMessage answer =
+                call(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                     QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"), {event});
+            if (answer.type() != QDBusMessage::ReplyMessage) {
+                error_ = answer.errorMessage();
+                return false;
+            }
+        }
+        return bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                            QStringLiteral("PropertyChange"), &listener, SLOT(propertyChange(QDBusMessage)));
+    }
 
     // The accessibility root of the application that process pid runs.
     std::optional<Accessible> applicationOf(qint64 pid)
@@ -95,17 +136,31 @@ public:
     // The first object below root, breadth first, with this description.
     std::optional<Accessible> findByDescription(const Accessible &root, const QString &description)
     {
-        QList<Accessible> queue{root};
-        for (int visited = 0; !queue.isEmpty() && visited < 2000; ++visited) {
-            const Accessible object = queue.takeFirst();
-            if (property(object, "Description") == description)
-                return object;
-            queue.append(children(object));
-        }
-        return std::nullopt;
+        const QList<Accessible> found = find(root, "Description", description, true);
+        return found.isEmpty() ? std::nullopt : std::optional<Accessible>(found.first());
+    }
+    QList<Accessible> findAllByName(const Accessible &root, const QString &name)
+    {
+        return find(root, "Name", name, false);
     }
 
 private:
+    QList<Accessible> find(const Accessible &root, const char *what, const QString &value, bool firstOnly)
+    {
+        QList<Accessible> found;
+        QList<Accessible> queue{root};
+        for (int visited = 0; !queue.isEmpty() && visited < 2000; ++visited) {
+            const Accessible object = queue.takeFirst();
+            if (property(object, what) == value) {
+                found.append(object);
+                if (firstOnly)
+                    break;
+            }
+            queue.append(children(object));
+        }
+        return found;
+    }
+
     QDBusMessage call(const QString &service, const QString &path, const QString &interface, const QString &method,
                       const QVariantList &arguments)
     {
@@ -135,6 +190,11 @@ TEST(AccessibleStatus, ADurationOpenedFromTheCommandLineIsReadThroughAtSpi)
 
     AtSpiReader reader;
     ASSERT_TRUE(reader.error().isEmpty()) << "accessibility bus: " << reader.error().toStdString();
+    EventListener listener;
+    ASSERT_TRUE(reader.listen({QStringLiteral("object:property-change:accessible-name"),
+                               QStringLiteral("object:property-change:accessible-value")},
+                              listener))
+        << reader.error().toStdString();
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -173,9 +233,38 @@ TEST(AccessibleStatus, ADurationOpenedFromTheCommandLineIsReadThroughAtSpi)
     ASSERT_TRUE(files.has_value());
     EXPECT_EQ(reader.property(*files, "Name"), QStringLiteral("Files: 1 / 1"));
 
+    // The events, as the table plays: the new names of the panel that shows
+    // how far it has played (the duration's own change may come before the
+    // program's bridge is up), and the progress bar's new values.
+    const std::optional<Accessible> playing =
+        reader.findByDescription(*app, QStringLiteral("Status panel 1: table playing"));
+    ASSERT_TRUE(playing.has_value());
+    const auto heardName = [&] {
+        for (const PropertyChange &e : listener.heard)
+            if (e.path == playing->path && e.property == QLatin1String("accessible-name"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PollUntil(heardName, 30s)) << "no name change heard from the panel of the table's progress";
+    EXPECT_TRUE(reader.property(*playing, "Name").startsWith(QLatin1String("Table playing: ")))
+        << reader.property(*playing, "Name").toStdString();
+    std::optional<Accessible> progress;
+    for (const Accessible &candidate : reader.findAllByName(*app, QStringLiteral("Table progress")))
+        progress = candidate;
+    ASSERT_TRUE(progress.has_value()) << "no table progress bar";
+    const auto heardValue = [&] {
+        for (const PropertyChange &e : listener.heard)
+            if (e.path == progress->path && e.property == QLatin1String("accessible-value"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PollUntil(heardValue, 30s)) << "no value change heard from the table's progress bar";
+
     ASSERT_TRUE(x11.requestClose(*window));
     ASSERT_TRUE(program.waitForFinished(60000)) << "program did not end after its window was closed";
     EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace
+
+#include "AccessibleStatusTest.moc"

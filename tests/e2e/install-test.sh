@@ -115,15 +115,26 @@ else
 fi
 
 # Help > Manual of the real program, from the build tree and installed.
-# The desktop's applications, as the program looks them up: only the MIME
-# database of the system, and a help viewer only where a test puts one.
+# The desktop's applications, as the program looks them up: the MIME database
+# of the system, and only the applications a test puts in place: a browser,
+# and a help viewer or not.
 desktop_data="$work/desktop-data"
-mkdir -p "$desktop_data" "$work/no-viewer"
+mkdir -p "$desktop_data"
 ln -s /usr/share/mime "$desktop_data/mime"
-viewer="$work/chm-viewer"
-mkdir -p "$viewer/applications"
-printf '[Desktop Entry]\nType=Application\nName=Help viewer\nExec=true %%f\nMimeType=application/vnd.ms-htmlhelp;\n' \
-  >"$viewer/applications/test-chm-viewer.desktop"
+desktop_with() { # desktop_with FOLDER MIME_TYPE...: an application for each type
+  mkdir -p "$1/applications"
+  local folder=$1 type
+  shift
+  for type in "$@"; do
+    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true %%f\nMimeType=%s;\n' "$type" "$type" \
+      >"$folder/applications/test-${type//\//-}.desktop"
+  done
+  update-desktop-database "$folder/applications"
+}
+viewer="$work/with-help-viewer"
+desktop_with "$viewer" text/html application/vnd.ms-htmlhelp
+no_viewer="$work/browser-only"
+desktop_with "$no_viewer" text/html
 
 manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE APPLICATIONS_FOLDER
   local exe=$1 expected=$2 applications=$3 record="$work/opened.txt" fake="$work/fake-bin"
@@ -188,10 +199,10 @@ else
     check "the file Help > Manual opens is the installed manual" \
       test "$(readlink -f "$stage/lib/tessaplay-devo/TessaplayDevo.chm")" = "$(readlink -f "$help")"
   fi
-  check "Help > Manual in the build tree without a help viewer opens the web pages beside the program" \
-    manual_opened_by "$build_dir/TessaplayDevo" "$build_dir/manual/index.html" "$work/no-viewer"
-  check "Help > Manual of the installed program without a help viewer opens the installed web pages" \
-    manual_opened_by "$stage/bin/TessaplayDevo" "$stage/lib/tessaplay-devo/manual/index.html" "$work/no-viewer"
+  check "Help > Manual in the build tree without a help viewer opens the web pages beside the program in the browser" \
+    manual_opened_by "$build_dir/TessaplayDevo" "$build_dir/manual/index.html" "$no_viewer"
+  check "Help > Manual of the installed program without a help viewer opens the installed web pages in the browser" \
+    manual_opened_by "$stage/bin/TessaplayDevo" "$stage/lib/tessaplay-devo/manual/index.html" "$no_viewer"
   check "the pages Help > Manual opens are the installed ones" \
     test "$(readlink -f "$stage/lib/tessaplay-devo/manual/index.html")" = "$(readlink -f "$manual/index.html")"
 fi

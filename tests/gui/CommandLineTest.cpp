@@ -145,6 +145,7 @@ TEST_F(CommandLineFiles, AFirstFileThatDoesNotPlayShowsTheOpeningsMessageAndStay
 
 // The real program answers --help and --version without opening a window.
 struct ProgramRun {
+    bool started = false;
     int exitCode = -1;
     QString out, err;
 };
@@ -154,6 +155,9 @@ ProgramRun RunProgram(const QStringList &arguments)
     QProcess program;
     program.start(QStringLiteral(TESSAPLAY_EXE), arguments);
     ProgramRun run;
+    run.started = program.waitForStarted(30000);
+    if (!run.started)
+        return run;
     if (!program.waitForFinished(60000)) {
         program.kill();
         program.waitForFinished();
@@ -168,6 +172,8 @@ ProgramRun RunProgram(const QStringList &arguments)
 TEST(ProgramOptions, VersionHelpAndAWrongOption)
 {
     const ProgramRun version = RunProgram({QStringLiteral("--version")});
+    if (!version.started)
+        GTEST_SKIP() << "the program cannot be started here (an i386 build runs only under qemu-i386)";
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("Tessaplay Devo " TESSAPLAY_VERSION "\n"));
 

@@ -19,6 +19,7 @@ tests=(
   pulseaudio pulseaudio-utils
   ffmpeg gstreamer1.0-tools
   desktop-file-utils appstream libxml2-utils xdotool
+  dbus-daemon at-spi2-core
   g++-multilib qemu-user
 )
 package=(

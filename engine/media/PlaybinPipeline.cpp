@@ -15,9 +15,11 @@
 #include "engine/media/VideoEndWatch.h"
 #include "engine/media/VideoSinkBin.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -216,8 +218,8 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     } else {
         pausedRunningNs_ = now > base_ ? now - base_ : 0;
     }
-    // A failed graph moves on its time line alone.
-    if (failure_)
+    // A parked pipeline moves on its time line alone.
+    if (parked_)
         return S_OK;
     worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
                    rate = rate_] {
@@ -341,7 +343,8 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     }
     originNs_ = positionNs;
     lastPositionNs_ = positionNs;
-    if (failure_)
+    const bool tryAgain = parked_;
+    if (tryAgain && !unpark())
         return S_OK;
     GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, positionNs,
                                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
@@ -353,12 +356,25 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     atEnd_ = false;
     ++*seeksUnderWay_;
     const std::shared_ptr<GstEvent> seekEvent(event, [](GstEvent *e) { gst_event_unref(e); });
+    // A pipeline tried again prerolls from READY first, within a bounded
+    // time, and runs again after the seek if the graph runs.
+    const GstState resume = tryAgain ? target_ : GST_STATE_VOID_PENDING;
     worker_->post([playbin = newRef(playbin_.get()), underWay = seeksUnderWay_, failed = stateChangeFailed_,
-                   seekEvent, base] {
+                   seekEvent, base, resume] {
+        if (resume != GST_STATE_VOID_PENDING &&
+            (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+             gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) !=
+                 GST_STATE_CHANGE_SUCCESS)) {
+            *failed = true;
+            --*underWay;
+            return;
+        }
         if (GST_CLOCK_TIME_IS_VALID(base))
             gst_element_set_base_time(playbin.get(), base);
         PostSeekMark(playbin.get(), gst_event_get_seqnum(seekEvent.get()));
-        if (!gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get())))
+        if (!gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get())) ||
+            (resume == GST_STATE_PLAYING &&
+             gst_element_set_state(playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE))
             *failed = true;
         --*underWay;
     });
@@ -411,19 +427,42 @@ void PlaybinPipeline::readBus()
     });
 }
 
+namespace {
+
+std::pair<qint64, qint64> fileStamp(const QString &path)
+{
+    const QFileInfo file(path);
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+} // namespace
+
 void PlaybinPipeline::fail(const QString &why)
 {
-    if (failure_ || !playbin_)
+    if (parked_ || !playbin_)
         return;
-    failure_ = why;
+    if (!failure_) {
+        failure_ = why;
+        qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
+    }
+    parked_ = true;
+    parkedFile_ = fileStamp(path_);
     seekTargetNs_.reset();
-    qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
     // Whatever the streaming threads still try ends in READY; the frames and
     // buffers the decoders hold go with it, and so does the last picture.
     worker_->post([playbin = newRef(playbin_.get()), mailbox = mailbox_] {
         gst_element_set_state(playbin.get(), GST_STATE_READY);
         mailbox->blank();
     });
+}
+
+bool PlaybinPipeline::unpark()
+{
+    const std::pair<qint64, qint64> stamp = fileStamp(path_);
+    if (stamp == parkedFile_)
+        return false;
+    parked_ = false;
+    return true;
 }
 
 GstClockTime PlaybinPipeline::runningNs() const

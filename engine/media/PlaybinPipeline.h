@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class FrameMailbox;
 class PipelineWorker;
@@ -65,6 +66,9 @@ private:
     // the picture black and parks the pipeline in READY, where its decoders
     // let go of what they hold; the graph goes on along its time line.
     void fail(const QString &why);
+    // A seek tries a parked pipeline again when its file has changed since
+    // it was parked: the data may be there now. Whether it does.
+    bool unpark();
     // The running time since the last seek, standing still while paused.
     GstClockTime runningNs() const;
     gint64 timeLineNs() const;
@@ -110,6 +114,10 @@ private:
     bool seekMarked_ = false;
     // Where in the film the last seek's time line starts.
     gint64 originNs_ = 0;
-    // Why playback failed, once it has; the pipeline is parked from then on.
+    // Why playback failed, once it has. The graph follows its time line
+    // from then on; its pipeline is parked, unless a seek tries it again.
     std::optional<QString> failure_;
+    bool parked_ = false;
+    // The file's size and time of change when the pipeline was parked.
+    std::pair<qint64, qint64> parkedFile_;
 };

@@ -84,6 +84,17 @@ bool overwriteWithNoise(const QString &path)
     return file.write(noise) == noise.size();
 }
 
+// Writes the clip's bytes back over the file, in place.
+bool restore(const QString &path, const ClipRecipe &recipe)
+{
+    QFile clip(ClipPath(recipe));
+    QFile file(path);
+    if (!clip.open(QIODevice::ReadOnly) || !file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bytes = clip.readAll();
+    return file.write(bytes) == bytes.size();
+}
+
 // Resident memory in MB, after handing freed memory back to the system.
 double residentMegabytes()
 {
@@ -200,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Cuts, DataEndsEarly,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A file written over while it plays: the graph's pipeline fails. The graph
-// says so once, on stderr, with the file's name, shows black, and keeps time.
+// says so once, on stderr, with the file's name, shows black, and keeps
+// time; once the file has changed again, a seek tries the pipeline again.
 TEST_F(BrokenFile, AFileOverwrittenDuringPlayFailsOnceAndKeepsTime)
 {
     const QString path = copyOf(H264AacMp4Recipe(), QStringLiteral("overwritten.mp4"));
@@ -217,6 +229,11 @@ TEST_F(BrokenFile, AFileOverwrittenDuringPlayFailsOnceAndKeepsTime)
     // A seek moves it at once, running or not.
     ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 2.0));
     EXPECT_NEAR(2.0, position(), 0.05);
+
+    // Its data back, the next seek plays it again.
+    ASSERT_TRUE(restore(path, H264AacMp4Recipe()));
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 2.0));
+    EXPECT_TRUE(PollUntil([&] { return showsPicture() && shownSeconds() >= 2.0 - 0.05; }, 15s));
     const std::string log = ::testing::internal::GetCapturedStderr();
 
     const std::string name = QDir::toNativeSeparators(path).toStdString();

@@ -6,7 +6,7 @@ void FrameMailbox::setNotify(Notify notify)
 {
     std::lock_guard lock(mutex_);
     notify_ = std::move(notify);
-    if (slot_ && notify_)
+    if ((slot_ || blank_) && notify_)
         notify_();
 }
 
@@ -15,7 +15,7 @@ void FrameMailbox::put(GstSamplePtr sample)
     GstSamplePtr replaced;
     {
         std::lock_guard lock(mutex_);
-        const bool wasEmpty = !slot_;
+        const bool wasEmpty = !slot_ && !blank_;
         replaced = std::exchange(slot_, std::move(sample));
         if (wasEmpty && slot_ && notify_)
             notify_();
@@ -27,4 +27,21 @@ GstSamplePtr FrameMailbox::take()
 {
     std::lock_guard lock(mutex_);
     return std::move(slot_);
+}
+
+void FrameMailbox::blank()
+{
+    GstSamplePtr dropped;
+    std::lock_guard lock(mutex_);
+    const bool wasEmpty = !slot_ && !blank_;
+    dropped = std::move(slot_);
+    blank_ = true;
+    if (wasEmpty && notify_)
+        notify_();
+}
+
+bool FrameMailbox::takeBlank()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(blank_, false);
 }

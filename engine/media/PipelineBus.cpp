@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const char *SeekMarkName = "tessaplay-seek-mark";
+
 bool isMissingVideoDecoder(GstMessage *message)
 {
     if (!gst_is_missing_plugin_message(message))
@@ -26,14 +28,18 @@ bool isMissingVideoDecoder(GstMessage *message)
 
 // Posted from any thread; looks at the message and nothing else, but for a
 // streaming thread's entry, which that thread answers itself.
-GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer)
+GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer onError)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
+        if (onError)
+            (*static_cast<std::function<void()> *>(onError))();
+        return GST_BUS_PASS;
     case GST_MESSAGE_ASYNC_DONE:
     case GST_MESSAGE_CLOCK_LOST:
     case GST_MESSAGE_LATENCY:
     case GST_MESSAGE_EOS:
+    case GST_MESSAGE_APPLICATION:
         return GST_BUS_PASS;
     case GST_MESSAGE_ELEMENT:
         return gst_is_missing_plugin_message(message) ? GST_BUS_PASS : GST_BUS_DROP;
@@ -60,9 +66,11 @@ HRESULT errorCode(GstMessage *error)
 
 } // namespace
 
-void KeepOnlyGraphMessages(GstBus *bus)
+void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError)
 {
-    gst_bus_set_sync_handler(bus, keepGraphMessages, nullptr, nullptr);
+    auto *handler = onError ? new std::function<void()>(std::move(onError)) : nullptr;
+    gst_bus_set_sync_handler(bus, keepGraphMessages, handler,
+                             [](gpointer h) { delete static_cast<std::function<void()> *>(h); });
 }
 
 HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking)
@@ -123,4 +131,30 @@ HRESULT PendingBusError(GstBus *bus)
             hr = VFW_E_UNSUPPORTED_STREAM;
     });
     return hr;
+}
+
+void PostSeekMark(GstElement *pipeline, guint32 seekSeqnum)
+{
+    GstStructure *mark = gst_structure_new(SeekMarkName, "seqnum", G_TYPE_UINT, seekSeqnum, nullptr);
+    gst_element_post_message(pipeline, gst_message_new_application(GST_OBJECT(pipeline), mark));
+}
+
+guint32 SeekMarkSeqnum(GstMessage *message)
+{
+    const GstStructure *s = GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION ? gst_message_get_structure(message)
+                                                                                : nullptr;
+    guint seqnum = 0;
+    if (!s || !gst_structure_has_name(s, SeekMarkName) || !gst_structure_get_uint(s, "seqnum", &seqnum))
+        return 0;
+    return seqnum;
+}
+
+std::string ErrorMessageText(GstMessage *error)
+{
+    GError *raw = nullptr;
+    gst_message_parse_error(error, &raw, nullptr);
+    const GErrorPtr err(raw);
+    const GCharPtr source(GST_MESSAGE_SRC(error) ? gst_object_get_name(GST_MESSAGE_SRC(error)) : nullptr);
+    std::string text = source ? std::string(source.get()) + ": " : std::string();
+    return text + (err && err->message ? err->message : "error");
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class FrameMailbox;
 class PipelineWorker;
@@ -61,12 +62,23 @@ private:
     HRESULT seek(double rate, gint64 positionNs);
     void readBus();
     void tearDown();
+    // Playback failed after the opening: records why (logged once), turns
+    // the picture black and parks the pipeline in READY, where its decoders
+    // let go of what they hold; the graph goes on along its time line.
+    void fail(const QString &why);
+    // A seek tries a parked pipeline again when its file has changed since
+    // it was parked: the data may be there now. Whether it does.
+    bool unpark();
+    // The running time since the last seek, standing still while paused.
+    GstClockTime runningNs() const;
+    gint64 timeLineNs() const;
 
     std::shared_ptr<FrameMailbox> mailbox_;
+    QString path_;
     std::unique_ptr<PipelineWorker> worker_;
     // Seeks handed to the worker and not yet made.
     std::shared_ptr<std::atomic<int>> seeksUnderWay_;
-    // Set by the worker when a state change failed.
+    // Set by the worker when a state change, a preroll or a seek failed.
     std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
     // Whether the video decoder's input skips to the next key frame now.
     std::shared_ptr<std::atomic<bool>> skipping_;
@@ -93,9 +105,20 @@ private:
     // preroll has ended: a seek moves the position at once.
     std::optional<gint64> seekTargetNs_;
     gint64 lastPositionNs_ = 0;
-    // The film has played to its end since the last seek (whose event
-    // carried seekSeqnum_; 0 before any): its position is then the
-    // duration, wherever the last picture or sound stopped short of it.
+    // The film's data has ended since the last seek (whose event carried
+    // seekSeqnum_; 0 before any): its position then follows its time line
+    // up to the duration, wherever the last picture or sound stopped.
     guint32 seekSeqnum_ = 0;
     bool atEnd_ = false;
+    // The mark the worker posts as the last seek goes out has been read:
+    // an end of stream read after it belongs to that seek.
+    bool seekMarked_ = false;
+    // Where in the film the last seek's time line starts.
+    gint64 originNs_ = 0;
+    // Why playback failed, once it has. The graph follows its time line
+    // from then on; its pipeline is parked, unless a seek tries it again.
+    std::optional<QString> failure_;
+    bool parked_ = false;
+    // The file's size and time of change when the pipeline was parked.
+    std::pair<qint64, qint64> parkedFile_;
 };

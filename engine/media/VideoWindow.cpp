@@ -40,6 +40,10 @@ QSize VideoWindow::pixelSize() const
 
 void VideoWindow::takeFrame()
 {
+    if (mailbox_->takeBlank() && !frame_.image.isNull()) {
+        frame_ = FrameImage{};
+        update();
+    }
     GstSamplePtr sample = mailbox_->take();
     if (!sample)
         return;

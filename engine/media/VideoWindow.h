@@ -1,5 +1,6 @@
 // A graph's video window: a plain child widget of the owner panel that
-// paints the newest frame from the graph's mailbox, black until one arrives.
+// paints the newest frame from the graph's mailbox, black until one arrives
+// and whenever the graph has no picture for the moment.
 // It takes no input: mouse events go to the panel underneath, as they would
 // reach the owner of a child video window.
 #pragma once
@@ -22,7 +23,8 @@ public:
     // Stops taking frames; the graph calls it before the window goes away.
     void detach();
 
-    // The frame shown now: its picture (null before the first) and where in
+    // The frame shown now: its picture (null before the first, and while the
+    // picture is black for want of data) and where in
     // the film it belongs, in nanoseconds.
     const QImage &frame() const { return frame_.image; }
     GstClockTime frameStreamTime() const { return frame_.streamTime; }

@@ -1,0 +1,19 @@
+// What a process holds right now: open descriptors, threads and resident
+// memory, read from /proc. Leaks that stay reachable (a pipeline nobody
+// will free, a connection nobody will close) show here, where a leak
+// checker sees nothing.
+#pragma once
+
+#include <QString>
+
+struct ProcessCounts {
+    int descriptors = 0;
+    int threads = 0;
+    double residentMegabytes = 0.0; // VmRSS
+};
+
+ProcessCounts CurrentProcessCounts();
+
+// The open descriptors by kind ("socket 12, pipe 4, anon_inode:[eventfd] 2,
+// file 30"), to say what a leak is made of.
+QString DescriptorKinds();

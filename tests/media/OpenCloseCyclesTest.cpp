@@ -22,13 +22,23 @@
 
 namespace {
 
+// The counts, with GLib's idle pooled threads ended first: they would
+// otherwise linger for GLib's idle time (15 s), from this test or an
+// earlier one.
+ProcessCounts countsNow()
+{
+    g_thread_pool_stop_unused_threads();
+    return CurrentProcessCounts();
+}
+
 // The slack the counts are allowed after a close: pooled threads and the
 // odd descriptor of a library come and go on their own.
 constexpr int CountSlack = 10;
 // Memory after a close may exceed that after the first close by this much.
 constexpr double MemoryGrowth = 0.10;
-// Threads that finish their work end at once, but an idle pooled thread may
-// linger for GLib's idle time (15 s) before it goes.
+// Threads that finish their work end at once; idle pooled threads are
+// ended before counting (see countsNow), so the limit is only a loaded
+// machine's margin.
 constexpr std::chrono::seconds SettleLimit{60};
 // The usual limit of open files on a desktop.
 constexpr rlim_t DesktopFileLimit = 1024;
@@ -95,7 +105,7 @@ protected:
         // there before the start is taken.
         openAndClose(1);
         ASSERT_FALSE(HasFailure());
-        start = CurrentProcessCounts();
+        start = countsNow();
     }
 
     void openAndClose(int graphs)
@@ -113,7 +123,7 @@ protected:
     {
         return PollUntil(
             [&] {
-                const ProcessCounts now = CurrentProcessCounts();
+                const ProcessCounts now = countsNow();
                 return now.descriptors <= to.descriptors + CountSlack && now.threads <= to.threads + CountSlack;
             },
             SettleLimit);
@@ -134,7 +144,7 @@ TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
         openAndClose(c.graphs);
         ASSERT_FALSE(HasFailure()) << "opening " << opening;
         const bool back = settled(start);
-        const ProcessCounts now = CurrentProcessCounts();
+        const ProcessCounts now = countsNow();
         std::printf("[ figures  ] %s, close %d: %d descriptors, %d threads, %.1f MB (start %d, %d, %.1f MB)\n", c.name,
                     opening, now.descriptors, now.threads, now.residentMegabytes, start.descriptors, start.threads,
                     start.residentMegabytes);

@@ -5,7 +5,7 @@
 //   tessaplay_bench [--json] [--clips DIR] [--sizes 2,3,4,6] [--heavy-sizes 6]
 //                   [--seconds 20]
 // Opening and closing one table again and again, in this process:
-//   tessaplay_bench --reopen [--clips DIR] [--n 6] [--openings 100]
+//   tessaplay_bench --reopen [--clips DIR | --clip FILM] [--n 6] [--openings 100]
 //                   [--file-limit 1024] [--seconds 1] [--json]
 // Children (started by the parent):
 //   tessaplay_bench --table CLIP --n N --fps F --seconds S
@@ -95,10 +95,13 @@ int runReopen(int argc, char **argv)
     ApplyCharcoalDarkSlate(app);
     QString error;
     ReopenSettings settings;
-    settings.clip = MakeBenchClip(LightClip(),
-                                  optionValue(argc, argv, "--clips",
-                                              QDir::temp().filePath(QStringLiteral("tessaplay-bench-clips"))),
-                                  error);
+    // A film of one's own, or the light clip.
+    settings.clip = optionValue(argc, argv, "--clip");
+    if (settings.clip.isEmpty()) {
+        settings.clip = MakeBenchClip(
+            LightClip(), optionValue(argc, argv, "--clips", QDir::temp().filePath(QStringLiteral("tessaplay-bench-clips"))),
+            error);
+    }
     if (settings.clip.isEmpty()) {
         std::fprintf(stderr, "no clip: %s\n", qPrintable(error));
         return 1;

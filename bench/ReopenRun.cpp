@@ -33,11 +33,22 @@ void runEventsFor(double seconds)
 }
 
 // The counts once idle pooled threads are gone: GLib keeps them for 15 s
-// for reuse, which is no leak.
+// for reuse, which is no leak. Told to stop, they take a moment to end, so
+// the threads are counted until their number stops falling (or for at most
+// a few seconds).
 QJsonObject countsNow()
 {
+    constexpr double LongestWait = 5.0;
+    const double until = MonotonicSeconds() + LongestWait;
     g_thread_pool_stop_unused_threads();
-    const ProcessCounts counts = CurrentProcessCounts();
+    ProcessCounts counts = CurrentProcessCounts();
+    for (int steady = 0; steady < 5 && MonotonicSeconds() < until;) {
+        runEventsFor(0.1);
+        g_thread_pool_stop_unused_threads();
+        const ProcessCounts now = CurrentProcessCounts();
+        steady = now.threads < counts.threads ? 0 : steady + 1;
+        counts = now;
+    }
     return {{QStringLiteral("descriptors"), counts.descriptors},
             {QStringLiteral("threads"), counts.threads},
             {QStringLiteral("rss_mb"), counts.residentMegabytes}};

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +47,8 @@ ProcessCounts CurrentProcessCounts()
     counts.descriptors = entriesIn(QStringLiteral("/proc/self/fd"));
     counts.threads = entriesIn(QStringLiteral("/proc/self/task"));
     counts.residentMegabytes = residentMegabytes();
+    const struct mallinfo2 heap = mallinfo2();
+    counts.heapInUseMegabytes = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
     return counts;
 }
 

@@ -10,6 +10,10 @@ struct ProcessCounts {
     int descriptors = 0;
     int threads = 0;
     double residentMegabytes = 0.0; // VmRSS
+    // What the program has allocated from the C heap and not freed: when
+    // the resident memory grows and this does not, the heap is fragmented,
+    // nothing is lost.
+    double heapInUseMegabytes = 0.0;
 };
 
 ProcessCounts CurrentProcessCounts();

@@ -51,7 +51,8 @@ QJsonObject countsNow()
     }
     return {{QStringLiteral("descriptors"), counts.descriptors},
             {QStringLiteral("threads"), counts.threads},
-            {QStringLiteral("rss_mb"), counts.residentMegabytes}};
+            {QStringLiteral("rss_mb"), counts.residentMegabytes},
+            {QStringLiteral("heap_mb"), counts.heapInUseMegabytes}};
 }
 
 void chooseTableSize(TForm1 &form, int n)
@@ -116,9 +117,10 @@ QJsonObject RunReopen(const ReopenSettings &settings)
         if (!opened)
             close[QStringLiteral("messages")] = messages.join(QLatin1Char(' ')).simplified();
         closes.append(close);
-        std::fprintf(stderr, "close %d: %d descriptors, %d threads, %.1f MB%s\n", opening,
-                     close[QStringLiteral("descriptors")].toInt(), close[QStringLiteral("threads")].toInt(),
-                     close[QStringLiteral("rss_mb")].toDouble(), opened ? "" : " (the opening failed)");
+        std::fprintf(stderr, "close %d: %d descriptors, %d threads, %.1f MB resident, %.1f MB heap in use%s\n",
+                     opening, close[QStringLiteral("descriptors")].toInt(), close[QStringLiteral("threads")].toInt(),
+                     close[QStringLiteral("rss_mb")].toDouble(), close[QStringLiteral("heap_mb")].toDouble(),
+                     opened ? "" : " (the opening failed)");
     }
     out[QStringLiteral("closes")] = closes;
     out[QStringLiteral("failed_openings")] = failed;
@@ -143,7 +145,7 @@ QString FormatReopen(const QJsonObject &result)
                        .arg(start[QStringLiteral("descriptors")].toInt())
                        .arg(start[QStringLiteral("threads")].toInt())
                        .arg(start[QStringLiteral("rss_mb")].toDouble(), 0, 'f', 1);
-    text += QStringLiteral("close  opened  open s  descriptors  threads  RSS MB\n");
+    text += QStringLiteral("close  opened  open s  descriptors  threads  RSS MB  heap MB\n");
     double firstMb = 0.0, highestMb = 0.0;
     int highestDescriptors = 0, highestThreads = 0;
     for (qsizetype i = 0; i < closes.size(); ++i) {
@@ -154,13 +156,14 @@ QString FormatReopen(const QJsonObject &result)
         highestMb = std::max(highestMb, mb);
         highestDescriptors = std::max(highestDescriptors, c[QStringLiteral("descriptors")].toInt());
         highestThreads = std::max(highestThreads, c[QStringLiteral("threads")].toInt());
-        text += QStringLiteral("%1  %2  %3  %4  %5  %6\n")
+        text += QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
                     .arg(i + 1, 5)
                     .arg(c[QStringLiteral("opened")].toBool() ? QStringLiteral("yes") : QStringLiteral(" NO"), 6)
                     .arg(c[QStringLiteral("open_s")].toDouble(), 6, 'f', 2)
                     .arg(c[QStringLiteral("descriptors")].toInt(), 11)
                     .arg(c[QStringLiteral("threads")].toInt(), 7)
-                    .arg(mb, 6, 'f', 1);
+                    .arg(mb, 6, 'f', 1)
+                    .arg(c[QStringLiteral("heap_mb")].toDouble(), 7, 'f', 1);
     }
     text += QStringLiteral("failed openings: %1; highest after a close: %2 descriptors, %3 threads, %4 MB "
                            "(first close %5 MB, %6%)\n")

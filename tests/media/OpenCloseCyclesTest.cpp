@@ -145,9 +145,10 @@ TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
         ASSERT_FALSE(HasFailure()) << "opening " << opening;
         const bool back = settled(start);
         const ProcessCounts now = countsNow();
-        std::printf("[ figures  ] %s, close %d: %d descriptors, %d threads, %.1f MB (start %d, %d, %.1f MB)\n", c.name,
-                    opening, now.descriptors, now.threads, now.residentMegabytes, start.descriptors, start.threads,
-                    start.residentMegabytes);
+        std::printf("[ figures  ] %s, close %d: %d descriptors, %d threads, %.1f MB resident, %.1f MB heap in use "
+                    "(start %d, %d, %.1f MB, %.1f MB)\n",
+                    c.name, opening, now.descriptors, now.threads, now.residentMegabytes, now.heapInUseMegabytes,
+                    start.descriptors, start.threads, start.residentMegabytes, start.heapInUseMegabytes);
         EXPECT_TRUE(back) << "after close " << opening << ": " << now.descriptors << " descriptors ("
                           << DescriptorKinds().toStdString() << "), " << now.threads << " threads; at the start "
                           << start.descriptors << " and " << start.threads;

@@ -151,10 +151,11 @@ bool PulsePlaybackStream::connect()
         pa_context_disconnect(context_.get());
         context_.reset();
     }
-    corked_ = false;
     context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop_.get()), ApplicationName));
-    if (!context_)
+    if (!context_) {
+        retryLater();
         return false;
+    }
     pa_context_set_state_callback(context_.get(), &PulsePlaybackStream::onConnectionState, this);
     if (pa_context_connect(context_.get(), request_.server.empty() ? nullptr : request_.server.c_str(),
                            PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
@@ -202,6 +203,8 @@ void PulsePlaybackStream::onRetryTimer(pa_mainloop_api *, pa_time_event *, const
 
 PulsePlaybackStream::Progress PulsePlaybackStream::progress()
 {
+    if (!context_)
+        return Progress::Failed;
     const pa_context_state_t connection = pa_context_get_state(context_.get());
     if (!PA_CONTEXT_IS_GOOD(connection))
         return Progress::Failed;

@@ -55,9 +55,9 @@ int RunApplication(int argc, char **argv)
         QTimer::singleShot(0, form.get(), [&form, files = commandLine.files] { form->OpenFromCommandLine(files); });
         TApplication::exec();
 
-        // Streaming threads still running at exit can crash the process.
-        ReleaseGraphsAtExit();
-        ShutdownMediaTeardown();
+        // Streaming threads still running at exit can crash the process;
+        // a pipeline that never stops ends it here.
+        EndMediaAtExit(MediaShutdownDeadline);
         AboutBox = nullptr;
     } catch (const std::exception &e) {
         if (app)

@@ -4,6 +4,9 @@
 //
 //   tessaplay_bench [--json] [--clips DIR] [--sizes 2,3,4,6] [--heavy-sizes 6]
 //                   [--seconds 20]
+// Opening and closing one table again and again, in this process:
+//   tessaplay_bench --reopen [--clips DIR | --clip FILM] [--n 6] [--openings 100]
+//                   [--file-limit 1024] [--seconds 1] [--json]
 // Children (started by the parent):
 //   tessaplay_bench --table CLIP --n N --fps F --seconds S
 //   tessaplay_bench --plain CLIP --cell WxH --frames N
@@ -12,6 +15,7 @@
 #include "bench/BenchClips.h"
 #include "bench/BenchReport.h"
 #include "bench/PlainDecode.h"
+#include "bench/ReopenRun.h"
 #include "bench/TableRun.h"
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/Com.h"
@@ -82,6 +86,41 @@ int runPlainChild(int argc, char **argv)
     settings.frames = optionValue(argc, argv, "--frames", QStringLiteral("450")).toInt();
     printResult(RunPlainDecode(settings));
     return 0;
+}
+
+int runReopen(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    CoInitialize(nullptr);
+    ApplyCharcoalDarkSlate(app);
+    QString error;
+    ReopenSettings settings;
+    // A film of one's own, or the light clip.
+    settings.clip = optionValue(argc, argv, "--clip");
+    if (settings.clip.isEmpty()) {
+        settings.clip = MakeBenchClip(
+            LightClip(), optionValue(argc, argv, "--clips", QDir::temp().filePath(QStringLiteral("tessaplay-bench-clips"))),
+            error);
+    }
+    if (settings.clip.isEmpty()) {
+        std::fprintf(stderr, "no clip: %s\n", qPrintable(error));
+        return 1;
+    }
+    settings.n = optionValue(argc, argv, "--n", QStringLiteral("6")).toInt();
+    settings.openings = optionValue(argc, argv, "--openings", QStringLiteral("100")).toInt();
+    settings.fileLimit = optionValue(argc, argv, "--file-limit", QStringLiteral("0")).toInt();
+    settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("1")).toDouble();
+    const QJsonObject result = RunReopen(settings);
+    QTextStream out(stdout);
+    if (hasOption(argc, argv, "--json"))
+        out << QJsonDocument(result).toJson(QJsonDocument::Indented);
+    else
+        out << FormatReopen(result);
+    out.flush();
+    ReleaseGraphsAtExit();
+    ShutdownMediaTeardown();
+    CoUninitialize();
+    return result.contains(QStringLiteral("error")) ? 1 : 0;
 }
 
 // Runs this program again with args and returns the result it printed.
@@ -206,5 +245,7 @@ int main(int argc, char **argv)
         return runTableChild(argc, argv);
     if (hasOption(argc, argv, "--plain"))
         return runPlainChild(argc, argv);
+    if (hasOption(argc, argv, "--reopen"))
+        return runReopen(argc, argv);
     return runParent(argc, argv);
 }

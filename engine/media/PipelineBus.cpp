@@ -26,29 +26,41 @@ bool isMissingVideoDecoder(GstMessage *message)
     return format && g_str_has_prefix(gst_structure_get_name(format), "video/");
 }
 
-// Posted from any thread; looks at the message and nothing else, but for a
-// streaming thread's entry, which that thread answers itself.
-GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer onError)
+// Whether the graph reads this kind of message; a streaming thread's entry
+// is answered by that thread itself, here.
+bool isGraphMessage(GstMessage *message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
-        if (onError)
-            (*static_cast<std::function<void()> *>(onError))();
-        return GST_BUS_PASS;
     case GST_MESSAGE_ASYNC_DONE:
     case GST_MESSAGE_CLOCK_LOST:
     case GST_MESSAGE_LATENCY:
     case GST_MESSAGE_EOS:
     case GST_MESSAGE_APPLICATION:
-        return GST_BUS_PASS;
+        return true;
     case GST_MESSAGE_ELEMENT:
-        return gst_is_missing_plugin_message(message) ? GST_BUS_PASS : GST_BUS_DROP;
+        return gst_is_missing_plugin_message(message);
     case GST_MESSAGE_STREAM_STATUS:
         LowerPriorityOfEnteringStreamingThread(message);
-        return GST_BUS_DROP;
+        return false;
     default:
-        return GST_BUS_DROP;
+        return false;
     }
+}
+
+// Posted from any thread; looks at the message and nothing else, but for an
+// error, which is also told at once. A dropped message is the handler's to
+// release: each one holds its source element, so one kept would keep the
+// whole pipeline (its threads' sockets, its buffers) alive after its graph
+// is gone.
+GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer onError)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && onError)
+        (*static_cast<std::function<void()> *>(onError))();
+    if (isGraphMessage(message))
+        return GST_BUS_PASS;
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 HRESULT errorCode(GstMessage *error)

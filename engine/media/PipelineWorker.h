@@ -5,8 +5,13 @@
 // while there is work and ends when its queue is empty.
 #pragma once
 
+#include <gst/gst.h>
+
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class PipelineWorker {
 public:
@@ -19,17 +24,26 @@ public:
     PipelineWorker(const PipelineWorker &) = delete;
     PipelineWorker &operator=(const PipelineWorker &) = delete;
 
+    // Names the pipeline the jobs work on and the file it plays, for the
+    // report of a worker that does not finish. Keeps no reference.
+    void watch(GstElement *pipeline, const char *uri);
+
     // Runs job after every job posted before it. Any thread.
     void post(Job job);
 
+    struct Queue; // the jobs and their thread's state, in the .cpp
+
 private:
-    struct Queue;
     std::shared_ptr<Queue> queue_;
 };
 
 // Waits until every job posted to any worker has run and its thread is done
-// with it.
-void WaitForPipelineWorkers();
+// with it, or until `until`; whether they all were done.
+bool WaitForPipelineWorkers(std::chrono::steady_clock::time_point until);
 
 // Workers with jobs still to run.
 int BusyPipelineWorkers();
+
+// One line for each worker with jobs still to run: its pipeline and how
+// long its current job has been running.
+std::vector<std::string> DescribeBusyPipelineWorkers();

@@ -129,6 +129,8 @@ HRESULT PlaybinPipeline::build(const QString &path)
         return VFW_E_NOT_FOUND;
 
     playbin_ = MakeElement("playbin");
+    if (playbin_)
+        worker_->watch(playbin_.get(), uri.get());
     videoSink_ = std::make_unique<VideoSinkBin>(mailbox_);
     videoSink_->setFrameSize(frameSize_);
     audioSink_ = MakeAudioSink();

@@ -1,5 +1,6 @@
 #include "engine/media/PipelineWorker.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -25,8 +26,12 @@ BusyCount &busyCount()
 } // namespace
 
 struct PipelineWorker::Queue {
+    struct Entry {
+        Job job;
+        Kind kind;
+    };
     std::mutex mutex;
-    std::deque<Job> jobs;
+    std::deque<Entry> jobs;
     bool running = false;
 
     void drain()
@@ -39,7 +44,7 @@ struct PipelineWorker::Queue {
                     running = false;
                     break;
                 }
-                job = std::move(jobs.front());
+                job = std::move(jobs.front().job);
                 jobs.pop_front();
             }
             job();
@@ -55,11 +60,23 @@ PipelineWorker::PipelineWorker() : queue_(std::make_shared<Queue>()) {}
 
 PipelineWorker::~PipelineWorker() = default;
 
-void PipelineWorker::post(Job job)
+void PipelineWorker::post(Job job, Kind kind)
 {
+    std::deque<Queue::Entry> dropped; // released outside the lock
     {
         std::lock_guard lock(queue_->mutex);
-        queue_->jobs.push_back(std::move(job));
+        std::deque<Queue::Entry> &jobs = queue_->jobs;
+        if (kind == Kind::Final) {
+            dropped.swap(jobs);
+        } else if (kind != Kind::Ordered) {
+            const auto stale =
+                std::find_if(jobs.begin(), jobs.end(), [kind](const Queue::Entry &e) { return e.kind == kind; });
+            if (stale != jobs.end()) {
+                dropped.push_back(std::move(*stale));
+                jobs.erase(stale);
+            }
+        }
+        jobs.push_back({std::move(job), kind});
         if (queue_->running)
             return;
         queue_->running = true;

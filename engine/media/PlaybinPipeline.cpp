@@ -60,7 +60,7 @@ gint64 unitsToNs(LONGLONG units)
 
 PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
-      seeksUnderWay_(std::make_shared<std::atomic<int>>(0)),
+      seeksMade_(std::make_shared<std::atomic<guint64>>(0)),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
       skipping_(std::make_shared<std::atomic<bool>>(false))
 {
@@ -85,10 +85,11 @@ void PlaybinPipeline::tearDown()
     }
     if (elements.empty())
         return;
-    // After the calls still waiting for the pipeline.
+    // In place of the calls still waiting for the pipeline: nobody will see
+    // what they would do.
     worker_->post([elements = std::make_shared<std::vector<GstElementPtr>>(std::move(elements))]() mutable {
         TearDownLater(std::move(*elements));
-    });
+    }, PipelineWorker::Kind::Final);
 }
 
 HRESULT PlaybinPipeline::render(const QString &path)
@@ -212,8 +213,9 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     } else {
         pausedRunningNs_ = now > base_ ? now - base_ : 0;
     }
-    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
-                   rate = rate_] {
+    worker_->post(
+        [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
+         rate = rate_] {
         // Paused while its decoder skips to the next key frame, the graph
         // would preroll on that frame, ahead of where it stands: it seeks
         // back to where it stands instead.
@@ -227,7 +229,8 @@ HRESULT PlaybinPipeline::changeState(GstState state)
         else if (standsAt >= 0)
             gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, standsAt,
                              GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-    });
+        },
+        PipelineWorker::Kind::State);
     return S_OK;
 }
 
@@ -268,7 +271,7 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         return E_UNEXPECTED;
     readBus();
     if (seekTargetNs_) {
-        if (*seeksUnderWay_ > 0 ||
+        if (*seeksMade_ < seeksPosted_ ||
             gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
             units = nsToUnits(*seekTargetNs_);
             return S_OK;
@@ -336,14 +339,21 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     // message may still be on its way, and carries an older number.
     seekSeqnum_ = gst_event_get_seqnum(event);
     atEnd_ = false;
-    ++*seeksUnderWay_;
+    const guint64 ticket = ++seeksPosted_;
+    // No picture from before the seek once it is asked for.
+    const quint64 framesAfter = mailbox_->awaitSeek();
     const std::shared_ptr<GstEvent> seekEvent(event, [](GstEvent *e) { gst_event_unref(e); });
-    worker_->post([playbin = newRef(playbin_.get()), underWay = seeksUnderWay_, seekEvent, base] {
-        if (GST_CLOCK_TIME_IS_VALID(base))
-            gst_element_set_base_time(playbin.get(), base);
-        gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get()));
-        --*underWay;
-    });
+    worker_->post(
+        [playbin = newRef(playbin_.get()), made = seeksMade_, mailbox = mailbox_, seekEvent, base, ticket,
+         framesAfter] {
+            if (GST_CLOCK_TIME_IS_VALID(base))
+                gst_element_set_base_time(playbin.get(), base);
+            mailbox->seekStarting(framesAfter);
+            if (!gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get())))
+                mailbox->seekFailed(framesAfter);
+            *made = ticket;
+        },
+        PipelineWorker::Kind::Seek);
     seekTargetNs_ = positionNs;
     lastPositionNs_ = positionNs;
     return S_OK;

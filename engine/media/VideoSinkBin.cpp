@@ -42,6 +42,15 @@ GstPadProbeReturn keepDecoderFormat(GstPad *, GstPadProbeInfo *info, gpointer)
     return event && GST_EVENT_TYPE(event) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
+// A seek's flush reaching the sink: what comes after it belongs to the seek.
+GstPadProbeReturn noteFlush(GstPad *, GstPadProbeInfo *info, gpointer mailbox)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->flushed();
+    return GST_PAD_PROBE_OK;
+}
+
 void releaseMailbox(gpointer mailbox)
 {
     delete static_cast<std::shared_ptr<FrameMailbox> *>(mailbox);
@@ -78,6 +87,10 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     g_object_set(filter.get(), "caps", frameCaps(QSize()).get(), nullptr);
     g_object_set(sink.get(), "qos", TRUE, "max-lateness", MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
+
+    if (GstPadPtr input{gst_element_get_static_pad(sink.get(), "sink")})
+        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH, noteFlush, new std::shared_ptr<FrameMailbox>(mailbox),
+                          releaseMailbox);
 
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = onNewPreroll;

@@ -28,7 +28,9 @@ bool CatchUpRule::decode(const Picture &picture)
         resumedAt_ = GST_CLOCK_TIME_NONE;
     if (picture.inSegment)
         landed_ = true;
-    if (landed_ && picture.lateNs <= FarBehindNs)
+    // Only a picture whose lateness is known ends the settling: the run-up
+    // after the landing (pictures shown before it) is not timed.
+    if (landed_ && picture.inSegment && picture.lateNs <= FarBehindNs)
         settling_ = false;
     return true;
 }

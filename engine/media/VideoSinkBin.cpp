@@ -22,9 +22,27 @@ GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
     return GST_FLOW_OK;
 }
 
+// A graph prerolls on the first picture after a seek. When that picture
+// stands far past the seek's moment (the decoder left out what came between),
+// it is not shown now: the sink renders it again when its time comes.
+constexpr GstClockTimeDiff PrerollReachNs = 500 * GST_MSECOND;
+
+bool farPastSegmentStart(GstSample *sample)
+{
+    const GstSegment *segment = gst_sample_get_segment(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    if (!segment || !buffer || segment->format != GST_FORMAT_TIME || !GST_BUFFER_PTS_IS_VALID(buffer))
+        return false;
+    const GstClockTime at = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    return GST_CLOCK_TIME_IS_VALID(at) && GST_CLOCK_DIFF(segment->time, at) > PrerollReachNs;
+}
+
 GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
 {
-    return leaveSample(gst_app_sink_pull_preroll(sink), mailbox);
+    GstSamplePtr sample(gst_app_sink_pull_preroll(sink));
+    if (!sample || farPastSegmentStart(sample.get()))
+        return GST_FLOW_OK;
+    return leaveSample(sample.release(), mailbox);
 }
 
 GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)

@@ -86,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, false, true, At(40), false},
                   {5000 * Ms, false, true, At(80)},
                   {5040 * Ms, false, false, At(120)}}},
+        // Pictures shown before the landing one come after it in the
+        // stream (B-frames) and carry no lateness; they do not end the
+        // second the seek's catching up may take.
+        RuleCase{"TheRunUpAfterTheLandingKeepsTheSettling",
+                 {{0, true, true, At(0), false},
+                  {480 * Ms, false, true, At(160)},
+                  {0, false, true, At(80), false},
+                  {0, false, true, At(120), false},
+                  {320 * Ms, false, true, At(320)},
+                  {Settling + 1, false, false, At(240)}}},
         RuleCase{"AfterASkipTheSettlingIsOver",
                  {{0, true, true}, {Settling + 1, false, false}, {-100 * Ms, true, true}, {Far + 1, false, false}}},
         // Pictures after the key frame a skip ended on, but shown before it

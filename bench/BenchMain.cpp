@@ -8,10 +8,12 @@
 //   tessaplay_bench --table CLIP --n N --fps F --seconds S [--speed]
 //   tessaplay_bench --plain CLIP --cell WxH --frames N
 //   tessaplay_bench --ceiling CLIP --cell WxH --decoders N --duration S
+//   tessaplay_bench --burst CLIP
 #include "app/Style.h"
 #include "app/TApplication.h"
 #include "bench/BenchClips.h"
 #include "bench/BenchReport.h"
+#include "bench/CommandBurst.h"
 #include "bench/DecodeCeiling.h"
 #include "bench/PlainDecode.h"
 #include "bench/TableRun.h"
@@ -92,6 +94,20 @@ int runPlainChild(int argc, char **argv)
     return 0;
 }
 
+int runBurstChild(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    CoInitialize(nullptr);
+    ApplyCharcoalDarkSlate(app);
+    CommandBurstSettings settings;
+    settings.clip = optionValue(argc, argv, "--burst");
+    printResult(RunCommandBurst(settings));
+    ReleaseGraphsAtExit();
+    ShutdownMediaTeardown();
+    CoUninitialize();
+    return 0;
+}
+
 int runCeilingChild(int argc, char **argv)
 {
     DecodeCeilingSettings settings;
@@ -164,6 +180,7 @@ int runParent(int argc, char **argv)
                       QStringLiteral("3,6")});
     parser.addOption({QStringLiteral("short-sizes"), QStringLiteral("Table sizes for the short clip."),
                       QStringLiteral("list"), QStringLiteral("6")});
+    parser.addOption({QStringLiteral("no-burst"), QStringLiteral("Leave out the 50 quick commands.")});
     parser.addOption({QStringLiteral("platform"),
                       QStringLiteral("Qt platforms to play on, e.g. offscreen,xcb (xcb: a real window on $DISPLAY)."),
                       QStringLiteral("list"), QStringLiteral("offscreen")});
@@ -231,6 +248,13 @@ int runParent(int argc, char **argv)
         }
     }
     report[QStringLiteral("rows")] = rows;
+    if (!parser.isSet(QStringLiteral("no-burst"))) {
+        QString error;
+        const QString light = MakeBenchClip(LightClip(), parser.value(QStringLiteral("clips")), error);
+        err << "50 quick commands on the light clip..." << Qt::endl;
+        report[QStringLiteral("burst")] =
+            light.isEmpty() ? QJsonObject{{QStringLiteral("error"), error}} : runChild({QStringLiteral("--burst"), light});
+    }
     report[QStringLiteral("load_after")] = loadAverage();
 
     QTextStream out(stdout);
@@ -251,5 +275,7 @@ int main(int argc, char **argv)
         return runPlainChild(argc, argv);
     if (hasOption(argc, argv, "--ceiling"))
         return runCeilingChild(argc, argv);
+    if (hasOption(argc, argv, "--burst"))
+        return runBurstChild(argc, argv);
     return runParent(argc, argv);
 }

@@ -267,6 +267,16 @@ QString FormatReport(const QJsonObject &report)
                            "per second over what N x N plain decoders reach at once (capped at the frames due); "
                            "speed: time from a speed change until every cell runs at the new rate, ms;\nload: the "
                            "machine's 1-minute load after the row; clip/x: played into a real window (xcb).\n");
+    const QJsonObject burst = report[QStringLiteral("burst")].toObject();
+    if (!burst.isEmpty()) {
+        text += burst.contains(QStringLiteral("error"))
+                    ? QStringLiteral("50 quick commands: failed: %1\n").arg(burst[QStringLiteral("error")].toString())
+                    : QStringLiteral("50 quick commands: the window answered %1 ms after the last, every graph had done "
+                                     "what it was last asked after %2 ms (longest press %3 ms)\n")
+                          .arg(number(burst[QStringLiteral("burst_answer_ms")].toDouble(), 0),
+                               number(burst[QStringLiteral("burst_settled_ms")].toDouble(), 0),
+                               number(burst[QStringLiteral("burst_longest_press_ms")].toDouble(), 0));
+    }
     text += QStringLiteral("Machine load (1 min) before/after: %1 / %2\n")
                 .arg(report[QStringLiteral("load_before")].toString(), report[QStringLiteral("load_after")].toString());
     return text + targetLines(rows);

@@ -25,6 +25,8 @@ void runEventsFor(int ms)
     loop.exec();
 }
 
+const char *const PressNames[] = {"Play", "Pause", "2x2", "3x3", "4x4", "6x6", "bar", "bar"};
+
 void press(TForm1 &form, unsigned what, unsigned where)
 {
     switch (what % 8) {
@@ -68,10 +70,16 @@ QJsonObject RunCommandBurst(const CommandBurstSettings &settings)
 
     std::mt19937 random(settings.seed);
     double longestPress = 0.0;
+    QString longestName;
     for (int i = 0; i < settings.presses; ++i) {
+        const unsigned what = random();
         const double start = MonotonicSeconds();
-        press(form, random(), random());
-        longestPress = std::max(longestPress, MonotonicSeconds() - start);
+        press(form, what, random());
+        const double took = MonotonicSeconds() - start;
+        if (took > longestPress) {
+            longestPress = took;
+            longestName = QString::fromLatin1(PressNames[what % 8]);
+        }
         runEventsFor(settings.gapMs);
     }
     const double last = MonotonicSeconds();
@@ -87,6 +95,7 @@ QJsonObject RunCommandBurst(const CommandBurstSettings &settings)
     out[QStringLiteral("burst_answer_ms")] = answer * 1000.0;
     out[QStringLiteral("burst_settled_ms")] = (MonotonicSeconds() - last) * 1000.0;
     out[QStringLiteral("burst_longest_press_ms")] = longestPress * 1000.0;
+    out[QStringLiteral("burst_longest_press")] = longestName;
     form.Stop1Click();
     AboutBox = nullptr;
     return out;

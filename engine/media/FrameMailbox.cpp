@@ -1,5 +1,6 @@
 #include "engine/media/FrameMailbox.h"
 
+#include <algorithm>
 #include <utility>
 
 void FrameMailbox::setNotify(Notify notify)
@@ -15,6 +16,8 @@ void FrameMailbox::put(GstSamplePtr sample)
     GstSamplePtr replaced;
     {
         std::lock_guard lock(mutex_);
+        if (!open())
+            return; // from before a seek still on its way
         const bool wasEmpty = !slot_ && !blank_;
         replaced = std::exchange(slot_, std::move(sample));
         if (wasEmpty && slot_ && notify_)
@@ -44,4 +47,30 @@ bool FrameMailbox::takeBlank()
 {
     std::lock_guard lock(mutex_);
     return std::exchange(blank_, false);
+}
+
+quint64 FrameMailbox::awaitSeek()
+{
+    GstSamplePtr dropped;
+    std::lock_guard lock(mutex_);
+    dropped = std::move(slot_);
+    return ++awaited_;
+}
+
+void FrameMailbox::seekStarting(quint64 seek)
+{
+    std::lock_guard lock(mutex_);
+    starting_ = std::max(starting_, seek);
+}
+
+void FrameMailbox::seekFailed(quint64 seek)
+{
+    std::lock_guard lock(mutex_);
+    passed_ = std::max(passed_, seek);
+}
+
+void FrameMailbox::flushed()
+{
+    std::lock_guard lock(mutex_);
+    passed_ = std::max(passed_, starting_);
 }

@@ -4,9 +4,15 @@
 // from empty to full, so a slow GUI thread gets at most one pending update
 // per graph however fast frames arrive. The graph can also turn the picture
 // black (a moment without data), which the window takes the same way.
+//
+// A seek closes the slot until the seek's flush has reached the sink, so a
+// frame from before the seek (one on its way, or one the graph showed while
+// its seek still waited) never appears after it.
 #pragma once
 
 #include "engine/media/GstPtr.h"
+
+#include <QtGlobal>
 
 #include <functional>
 #include <mutex>
@@ -33,10 +39,24 @@ public:
     // GUI thread: whether the picture went black since the last call. A
     // frame taken afterwards came later.
     bool takeBlank();
+    // GUI thread: a seek is on its way. Drops the waiting frame and refuses
+    // frames until the seek with the returned number has flushed the sink.
+    quint64 awaitSeek();
+    // Worker: the seek with this number is being made now.
+    void seekStarting(quint64 seek);
+    // Worker: that seek could not be made; frames are taken again.
+    void seekFailed(quint64 seek);
+    // Streaming thread: a flush has reached the sink.
+    void flushed();
 
 private:
+    bool open() const { return passed_ >= awaited_; }
+
     std::mutex mutex_;
     GstSamplePtr slot_;
     bool blank_ = false;
     Notify notify_;
+    quint64 awaited_ = 0; // the newest seek asked for
+    quint64 starting_ = 0; // the seek being made
+    quint64 passed_ = 0;  // the newest seek whose flush reached the sink
 };

@@ -88,7 +88,12 @@ public:
         // Only the current position moves; stop positions are not used.
         if ((dwCurrentFlags & AM_SEEKING_AbsolutePositioning) == 0)
             return S_OK;
-        return pCurrent ? pipeline_.seekTo(*pCurrent) : E_POINTER;
+        if (!pCurrent)
+            return E_POINTER;
+        const HRESULT hr = pipeline_.seekTo(*pCurrent);
+        if (SUCCEEDED(hr) && window_)
+            window_->expectMoment(unitsToStreamTime(*pCurrent));
+        return hr;
     }
 
     HRESULT SetRate(double dRate) override { return pipeline_.setRate(dRate); }
@@ -170,6 +175,13 @@ private:
             return E_POINTER;
         *out = static_cast<T>(value);
         return pipeline_.rendered() ? S_OK : E_UNEXPECTED;
+    }
+
+    // 100 ns units as GStreamer time; none for what it cannot hold.
+    static GstClockTime unitsToStreamTime(LONGLONG units)
+    {
+        constexpr LONGLONG largest = G_MAXINT64 / 100;
+        return units < 0 ? 0 : (units > largest ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(units) * 100);
     }
 
     static int clampToInt(long v)

@@ -18,8 +18,12 @@ using Clock = std::chrono::steady_clock;
 } // namespace
 
 struct PipelineWorker::Queue {
+    struct Entry {
+        Job job;
+        Kind kind;
+    };
     std::mutex mutex;
-    std::deque<Job> jobs;
+    std::deque<Entry> jobs;
     bool running = false;
     // Set while a job runs.
     std::optional<Clock::time_point> jobSince;
@@ -81,7 +85,7 @@ void PipelineWorker::Queue::drain()
                 jobSince.reset();
                 break;
             }
-            job = std::move(jobs.front());
+            job = std::move(jobs.front().job);
             jobs.pop_front();
             jobSince = Clock::now();
         }
@@ -105,11 +109,23 @@ void PipelineWorker::watch(GstElement *pipeline, const char *uri)
     g_weak_ref_set(&queue_->pipeline, pipeline);
 }
 
-void PipelineWorker::post(Job job)
+void PipelineWorker::post(Job job, Kind kind)
 {
+    std::deque<Queue::Entry> dropped; // released outside the lock
     {
         std::lock_guard lock(queue_->mutex);
-        queue_->jobs.push_back(std::move(job));
+        std::deque<Queue::Entry> &jobs = queue_->jobs;
+        if (kind == Kind::Final) {
+            dropped.swap(jobs);
+        } else if (kind != Kind::Ordered) {
+            const auto stale =
+                std::find_if(jobs.begin(), jobs.end(), [kind](const Queue::Entry &e) { return e.kind == kind; });
+            if (stale != jobs.end()) {
+                dropped.push_back(std::move(*stale));
+                jobs.erase(stale);
+            }
+        }
+        jobs.push_back({std::move(job), kind});
         if (queue_->running)
             return;
         queue_->running = true;

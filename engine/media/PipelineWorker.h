@@ -3,6 +3,11 @@
 // milliseconds each, and a table makes 36 at once), so they run in order on
 // a thread of the pipeline's own instead of the GUI thread. The thread runs
 // while there is work and ends when its queue is empty.
+//
+// A command that a newer one makes pointless is dropped while it still
+// waits: quick clicks on the progress bar, a speed slider dragged over a
+// table, Play and Pause pressed in a burst, or a graph released before its
+// queue ran dry then cost one job each, not one per click.
 #pragma once
 
 #include <gst/gst.h>
@@ -17,6 +22,14 @@ class PipelineWorker {
 public:
     using Job = std::function<void()>;
 
+    // What a job does, for deciding which newer job supersedes it.
+    enum class Kind {
+        Ordered, // always runs
+        Seek,    // superseded by a newer seek
+        State,   // superseded by a newer state change
+        Final,   // supersedes everything still waiting (the teardown)
+    };
+
     PipelineWorker();
     // Jobs already posted still run, in order.
     ~PipelineWorker();
@@ -28,8 +41,11 @@ public:
     // report of a worker that does not finish. Keeps no reference.
     void watch(GstElement *pipeline, const char *uri);
 
-    // Runs job after every job posted before it. Any thread.
-    void post(Job job);
+    // Runs job after every job posted before it that is still to run: a
+    // waiting job of the same kind (Seek, State) is dropped first, and a
+    // Final job drops every waiting one. A job that has started is never
+    // interrupted. Any thread.
+    void post(Job job, Kind kind = Kind::Ordered);
 
     struct Queue; // the jobs and their thread's state, in the .cpp
 

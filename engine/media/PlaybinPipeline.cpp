@@ -66,7 +66,7 @@ gint64 unitsToNs(LONGLONG units)
 
 PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
-      seeksUnderWay_(std::make_shared<std::atomic<int>>(0)),
+      seeksMade_(std::make_shared<std::atomic<guint64>>(0)),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
       skipping_(std::make_shared<std::atomic<bool>>(false))
 {
@@ -91,10 +91,11 @@ void PlaybinPipeline::tearDown()
     }
     if (elements.empty())
         return;
-    // After the calls still waiting for the pipeline.
+    // In place of the calls still waiting for the pipeline: nobody will see
+    // what they would do.
     worker_->post([elements = std::make_shared<std::vector<GstElementPtr>>(std::move(elements))]() mutable {
         TearDownLater(std::move(*elements));
-    });
+    }, PipelineWorker::Kind::Final);
 }
 
 HRESULT PlaybinPipeline::render(const QString &path)
@@ -226,8 +227,9 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     // A parked pipeline moves on its time line alone.
     if (parked_)
         return S_OK;
-    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
-                   rate = rate_] {
+    worker_->post(
+        [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
+         rate = rate_] {
         // Paused while its decoder skips to the next key frame, the graph
         // would preroll on that frame, ahead of where it stands: it seeks
         // back to where it stands instead.
@@ -241,7 +243,8 @@ HRESULT PlaybinPipeline::changeState(GstState state)
         else if (standsAt >= 0)
             gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, standsAt,
                              GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-    });
+        },
+        PipelineWorker::Kind::State);
     return S_OK;
 }
 
@@ -288,7 +291,7 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         return S_OK;
     }
     if (seekTargetNs_) {
-        if (*seeksUnderWay_ > 0 ||
+        if (*seeksMade_ < seeksPosted_ ||
             gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
             units = nsToUnits(*seekTargetNs_);
             return S_OK;
@@ -359,30 +362,40 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     seekSeqnum_ = gst_event_get_seqnum(event);
     seekMarked_ = false;
     atEnd_ = false;
-    ++*seeksUnderWay_;
+    const guint64 ticket = ++seeksPosted_;
+    // No picture from before the seek once it is asked for.
+    const quint64 framesAfter = mailbox_->awaitSeek();
     const std::shared_ptr<GstEvent> seekEvent(event, [](GstEvent *e) { gst_event_unref(e); });
     // A pipeline tried again prerolls from READY first, within a bounded
-    // time, and runs again after the seek if the graph runs.
+    // time, and runs again after the seek if the graph runs. That seek is
+    // never superseded: a newer one finds the pipeline unparked.
     const GstState resume = tryAgain ? target_ : GST_STATE_VOID_PENDING;
-    worker_->post([playbin = newRef(playbin_.get()), underWay = seeksUnderWay_, failed = stateChangeFailed_,
-                   seekEvent, base, resume] {
-        if (resume != GST_STATE_VOID_PENDING &&
-            (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-             gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) !=
-                 GST_STATE_CHANGE_SUCCESS)) {
-            *failed = true;
-            --*underWay;
-            return;
-        }
-        if (GST_CLOCK_TIME_IS_VALID(base))
-            gst_element_set_base_time(playbin.get(), base);
-        PostSeekMark(playbin.get(), gst_event_get_seqnum(seekEvent.get()));
-        if (!gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get())) ||
-            (resume == GST_STATE_PLAYING &&
-             gst_element_set_state(playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE))
-            *failed = true;
-        --*underWay;
-    });
+    worker_->post(
+        [playbin = newRef(playbin_.get()), made = seeksMade_, failed = stateChangeFailed_, mailbox = mailbox_,
+         seekEvent, base, ticket, framesAfter, resume] {
+            if (resume != GST_STATE_VOID_PENDING &&
+                (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+                 gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) !=
+                     GST_STATE_CHANGE_SUCCESS)) {
+                *failed = true;
+                mailbox->seekFailed(framesAfter);
+                *made = ticket;
+                return;
+            }
+            if (GST_CLOCK_TIME_IS_VALID(base))
+                gst_element_set_base_time(playbin.get(), base);
+            mailbox->seekStarting(framesAfter);
+            PostSeekMark(playbin.get(), gst_event_get_seqnum(seekEvent.get()));
+            if (!gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get()))) {
+                *failed = true;
+                mailbox->seekFailed(framesAfter);
+            } else if (resume == GST_STATE_PLAYING &&
+                       gst_element_set_state(playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+                *failed = true;
+            }
+            *made = ticket;
+        },
+        tryAgain ? PipelineWorker::Kind::Ordered : PipelineWorker::Kind::Seek);
     seekTargetNs_ = positionNs;
     return S_OK;
 }

@@ -2,7 +2,9 @@
 // and prerolling it, running, pausing, seeking, positions, the picture
 // format and the size frames are scaled to. GUI thread only; the streaming
 // threads reach nothing here but the frame mailbox. Seeks and state changes
-// are carried out by the pipeline's worker thread, in the order asked.
+// are carried out by the pipeline's worker thread, in the order asked; a
+// seek or state change that a newer one supersedes before it starts is
+// dropped.
 #pragma once
 
 #include "engine/media/ComTypes.h"
@@ -76,8 +78,10 @@ private:
     std::shared_ptr<FrameMailbox> mailbox_;
     QString path_;
     std::unique_ptr<PipelineWorker> worker_;
-    // Seeks handed to the worker and not yet made.
-    std::shared_ptr<std::atomic<int>> seeksUnderWay_;
+    // The number of the last seek handed to the worker, and of the last one
+    // it made: a seek that a newer one supersedes is never made.
+    guint64 seeksPosted_ = 0;
+    std::shared_ptr<std::atomic<guint64>> seeksMade_;
     // Set by the worker when a state change, a preroll or a seek failed.
     std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
     // Whether the video decoder's input skips to the next key frame now.

@@ -19,9 +19,27 @@ GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
     return GST_FLOW_OK;
 }
 
+// A graph prerolls on the first picture after a seek. When that picture
+// stands far past the seek's moment (the decoder left out what came between),
+// it is not shown now: the sink renders it again when its time comes.
+constexpr GstClockTimeDiff PrerollReachNs = 500 * GST_MSECOND;
+
+bool farPastSegmentStart(GstSample *sample)
+{
+    const GstSegment *segment = gst_sample_get_segment(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    if (!segment || !buffer || segment->format != GST_FORMAT_TIME || !GST_BUFFER_PTS_IS_VALID(buffer))
+        return false;
+    const GstClockTime at = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    return GST_CLOCK_TIME_IS_VALID(at) && GST_CLOCK_DIFF(segment->time, at) > PrerollReachNs;
+}
+
 GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
 {
-    return leaveSample(gst_app_sink_pull_preroll(sink), mailbox);
+    GstSamplePtr sample(gst_app_sink_pull_preroll(sink));
+    if (!sample || farPastSegmentStart(sample.get()))
+        return GST_FLOW_OK;
+    return leaveSample(sample.release(), mailbox);
 }
 
 GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
@@ -37,6 +55,15 @@ GstPadProbeReturn keepDecoderFormat(GstPad *, GstPadProbeInfo *info, gpointer)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
     return event && GST_EVENT_TYPE(event) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+// A seek's flush reaching the sink: what comes after it belongs to the seek.
+GstPadProbeReturn noteFlush(GstPad *, GstPadProbeInfo *info, gpointer mailbox)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->flushed();
+    return GST_PAD_PROBE_OK;
 }
 
 void releaseMailbox(gpointer mailbox)
@@ -84,6 +111,10 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     gst_util_set_object_arg(G_OBJECT(flip.get()), "video-direction", "auto");
     g_object_set(sink.get(), "qos", TRUE, "max-lateness", MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
+
+    if (GstPadPtr input{gst_element_get_static_pad(sink.get(), "sink")})
+        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH, noteFlush, new std::shared_ptr<FrameMailbox>(mailbox),
+                          releaseMailbox);
 
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = onNewPreroll;

@@ -32,6 +32,21 @@ void VideoWindow::detach()
     mailbox_->setNotify({});
 }
 
+void VideoWindow::expectMoment(GstClockTime streamTime)
+{
+    // Closer than this, the held picture stands for the moment well enough
+    // until the seek's own comes (a rate change, a nudge).
+    constexpr GstClockTimeDiff NearNs = 500 * GST_MSECOND;
+    if (frame_.image.isNull() || !GST_CLOCK_TIME_IS_VALID(frame_.streamTime) || !GST_CLOCK_TIME_IS_VALID(streamTime))
+        return;
+    const GstClockTimeDiff distance = GST_CLOCK_DIFF(frame_.streamTime, streamTime);
+    if (distance >= -NearNs && distance <= NearNs)
+        return;
+    frame_ = FrameImage{};
+    framePainted_ = true;
+    update();
+}
+
 QSize VideoWindow::pixelSize() const
 {
     const double ratio = devicePixelRatioF();

@@ -29,6 +29,11 @@ public:
     const QImage &frame() const { return frame_.image; }
     GstClockTime frameStreamTime() const { return frame_.streamTime; }
 
+    // The graph is seeking to this moment of the film (nanoseconds): a
+    // picture held from far away goes, and the window stays black until
+    // the seek's own picture comes, rather than show another moment.
+    void expectMoment(GstClockTime streamTime);
+
     // The window's size in device pixels, the size frames are scaled to.
     QSize pixelSize() const;
 

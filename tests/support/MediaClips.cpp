@@ -21,6 +21,9 @@ QStringList videoEncoderArgs(const ClipRecipe &r)
                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
     if (r.videoCodec == QLatin1String("libx264"))
         args << QStringLiteral("-preset") << QStringLiteral("ultrafast");
+    else if (r.videoCodec == QLatin1String("libx265"))
+        args << QStringLiteral("-preset") << QStringLiteral("ultrafast") << QStringLiteral("-x265-params")
+             << QStringLiteral("log-level=error");
     else if (r.videoCodec.startsWith(QLatin1String("libvpx")))
         args << QStringLiteral("-deadline") << QStringLiteral("realtime") << QStringLiteral("-cpu-used")
              << QStringLiteral("8") << QStringLiteral("-b:v") << QStringLiteral("400k");

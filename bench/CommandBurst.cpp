@@ -1,15 +1,13 @@
 #include "bench/CommandBurst.h"
 
-#include "app/MessageBox.h"
-#include "app/TAboutBox.h"
 #include "app/TForm1.h"
+#include "bench/BenchWindow.h"
 #include "app/widgets/TProgressBar.h"
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "engine/media/PipelineWorker.h"
 
-#include <QEventLoop>
 #include <QListWidget>
 #include <QTimer>
 
@@ -17,13 +15,6 @@
 #include <random>
 
 namespace {
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(std::max(1, ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 const char *const PressNames[] = {"Play", "Pause", "2x2", "3x3", "4x4", "6x6", "bar", "bar"};
 
@@ -50,23 +41,19 @@ void press(TForm1 &form, unsigned what, unsigned where)
 QJsonObject RunCommandBurst(const CommandBurstSettings &settings)
 {
     QJsonObject out;
-    QStringList messages;
-    SetMessageSink([&messages](const QString &text) { messages << text; });
-    TForm1 form;
-    TAboutBox about(&form);
-    AboutBox = &about;
-    form.show();
-    runEventsFor(500);
+    BenchWindow bench;
+    TForm1 &form = bench.form;
+    const QStringList &messages = bench.messages;
+    RunEventsFor(0.5);
     form.N3x31Click();
     form.ListBox1->addItem(settings.clip);
     form.ListBox1->setCurrentRow(0);
     form.ListBox1DblClick();
     if (!player.OPENED) {
         out[QStringLiteral("error")] = QStringLiteral("the table did not open: ") + messages.join(QLatin1Char(' '));
-        AboutBox = nullptr;
         return out;
     }
-    runEventsFor(2000);
+    RunEventsFor(2.0);
 
     std::mt19937 random(settings.seed);
     double longestPress = 0.0;
@@ -80,23 +67,22 @@ QJsonObject RunCommandBurst(const CommandBurstSettings &settings)
             longestPress = took;
             longestName = QString::fromLatin1(PressNames[what % 8]);
         }
-        runEventsFor(settings.gapMs);
+        RunEventsFor(std::max(1, settings.gapMs) / 1000.0);
     }
     const double last = MonotonicSeconds();
     // The window answers when a posted event gets its turn.
     bool answered = false;
     QTimer::singleShot(0, &form, [&answered] { answered = true; });
     while (!answered)
-        runEventsFor(1);
+        RunEventsFor(0.001);
     const double answer = MonotonicSeconds() - last;
     constexpr double Limit = 60.0;
     while (BusyPipelineWorkers() > 0 && MonotonicSeconds() < last + Limit)
-        runEventsFor(10);
+        RunEventsFor(0.01);
     out[QStringLiteral("burst_answer_ms")] = answer * 1000.0;
     out[QStringLiteral("burst_settled_ms")] = (MonotonicSeconds() - last) * 1000.0;
     out[QStringLiteral("burst_longest_press_ms")] = longestPress * 1000.0;
     out[QStringLiteral("burst_longest_press")] = longestName;
     form.Stop1Click();
-    AboutBox = nullptr;
     return out;
 }

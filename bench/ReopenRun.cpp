@@ -1,18 +1,15 @@
 #include "bench/ReopenRun.h"
 
-#include "app/MessageBox.h"
-#include "app/TAboutBox.h"
 #include "app/TForm1.h"
+#include "bench/BenchWindow.h"
 #include "bench/ProcessCounts.h"
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "engine/media/MediaTeardown.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QListWidget>
-#include <QTimer>
 
 #include <glib.h>
 
@@ -25,13 +22,6 @@ namespace {
 // The longest a close may take to be torn down in the background.
 constexpr double TeardownLimitSec = 60.0;
 
-void runEventsFor(double seconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(std::max(1, TruncToInt(seconds * 1000.0)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // The counts once idle pooled threads are gone: GLib keeps them for 15 s
 // for reuse, which is no leak. Told to stop, they take a moment to end, so
 // the threads are counted until their number stops falling (or for at most
@@ -43,7 +33,7 @@ QJsonObject countsNow()
     g_thread_pool_stop_unused_threads();
     ProcessCounts counts = CurrentProcessCounts();
     for (int steady = 0; steady < 5 && MonotonicSeconds() < until;) {
-        runEventsFor(0.1);
+        RunEventsFor(0.1);
         g_thread_pool_stop_unused_threads();
         const ProcessCounts now = CurrentProcessCounts();
         steady = now.threads < counts.threads ? 0 : steady + 1;
@@ -53,17 +43,6 @@ QJsonObject countsNow()
             {QStringLiteral("threads"), counts.threads},
             {QStringLiteral("rss_mb"), counts.residentMegabytes},
             {QStringLiteral("heap_mb"), counts.heapInUseMegabytes}};
-}
-
-void chooseTableSize(TForm1 &form, int n)
-{
-    switch (n) {
-    case 2: form.N2x21Click(); break;
-    case 3: form.N3x31Click(); break;
-    case 4: form.N4x41Click(); break;
-    case 5: form.N5x51Click(); break;
-    default: form.N6x61Click(); break;
-    }
 }
 
 } // namespace
@@ -81,15 +60,11 @@ QJsonObject RunReopen(const ReopenSettings &settings)
         }
         out[QStringLiteral("file_limit")] = static_cast<qint64>(limit.rlim_cur);
     }
-    QStringList messages;
-    SetMessageSink([&messages](const QString &text) { messages << text; });
-
-    TForm1 form;
-    TAboutBox about(&form);
-    AboutBox = &about;
-    form.show();
-    runEventsFor(0.5);
-    chooseTableSize(form, settings.n);
+    BenchWindow bench;
+    TForm1 &form = bench.form;
+    QStringList &messages = bench.messages;
+    RunEventsFor(0.5);
+    ChooseTableSize(form, settings.n);
     form.ListBox1->addItem(settings.clip);
     form.ListBox1->setCurrentRow(0);
     out[QStringLiteral("start")] = countsNow();
@@ -105,11 +80,11 @@ QJsonObject RunReopen(const ReopenSettings &settings)
         const double openSec = MonotonicSeconds() - openStart;
         if (!opened)
             ++failed;
-        runEventsFor(settings.playSec);
+        RunEventsFor(settings.playSec);
         form.Stop1Click();
         const double until = MonotonicSeconds() + TeardownLimitSec;
         do
-            runEventsFor(0.05);
+            RunEventsFor(0.05);
         while (PendingTeardownCount() > 0 && MonotonicSeconds() < until);
         QJsonObject close = countsNow();
         close[QStringLiteral("opened")] = opened;
@@ -124,7 +99,6 @@ QJsonObject RunReopen(const ReopenSettings &settings)
     }
     out[QStringLiteral("closes")] = closes;
     out[QStringLiteral("failed_openings")] = failed;
-    AboutBox = nullptr;
     return out;
 }
 

@@ -1,8 +1,7 @@
 #include "bench/TableRun.h"
 
-#include "app/MessageBox.h"
-#include "app/TAboutBox.h"
 #include "app/TForm1.h"
+#include "bench/BenchWindow.h"
 #include "app/widgets/TProgressBar.h"
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
@@ -11,7 +10,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QProgressBar>
@@ -116,18 +114,9 @@ private:
     double lastTick_ = 0.0;
 };
 
-void runEventsFor(double seconds)
-{
-    if (seconds <= 0.0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(std::max(1, TruncToInt(seconds * 1000.0)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 void runEventsUntil(double monotonicEnd)
 {
-    runEventsFor(monotonicEnd - MonotonicSeconds());
+    RunEventsFor(monotonicEnd - MonotonicSeconds());
 }
 
 // The video windows of the table's cells, in cell order; null where a cell
@@ -236,7 +225,7 @@ double speedChangeSeconds(TForm1 &form, int sliderPosition, double rate)
     std::vector<double> reached(samples.size(), -1.0);
     while (MonotonicSeconds() < changed + Limit &&
            std::any_of(reached.begin(), reached.end(), [](double r) { return r < 0.0; })) {
-        runEventsFor(Step);
+        RunEventsFor(Step);
         const double now = MonotonicSeconds();
         for (std::size_t i = 0; i < samples.size(); ++i) {
             LONGLONG p = 0;
@@ -271,32 +260,17 @@ double percentile(std::vector<double> values, double fraction)
     return values[below] + (values[above] - values[below]) * (rank - static_cast<double>(below));
 }
 
-void chooseTableSize(TForm1 &form, int n)
-{
-    switch (n) {
-    case 2: form.N2x21Click(); break;
-    case 3: form.N3x31Click(); break;
-    case 4: form.N4x41Click(); break;
-    case 5: form.N5x51Click(); break;
-    default: form.N6x61Click(); break;
-    }
-}
-
 } // namespace
 
 QJsonObject RunTable(const TableRunSettings &settings)
 {
     QJsonObject out;
-    QStringList messages;
-    SetMessageSink([&messages](const QString &text) { messages << text; });
+    BenchWindow bench;
+    TForm1 &form = bench.form;
+    const QStringList &messages = bench.messages;
+    RunEventsFor(0.5);
 
-    TForm1 form;
-    TAboutBox about(&form);
-    AboutBox = &about;
-    form.show();
-    runEventsFor(0.5);
-
-    chooseTableSize(form, settings.n);
+    ChooseTableSize(form, settings.n);
     form.ListBox1->addItem(settings.clip);
     form.ListBox1->setCurrentRow(0);
 
@@ -314,7 +288,6 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("open_cpu_s")] = ProcessCpuSeconds() - cpuBeforeOpen;
     if (!player.OPENED) {
         out[QStringLiteral("error")] = QStringLiteral("the table did not open: ") + messages.join(QLatin1Char(' '));
-        AboutBox = nullptr;
         return out;
     }
     const std::vector<VideoWindow *> cells = cellWindows(form);
@@ -327,7 +300,7 @@ QJsonObject RunTable(const TableRunSettings &settings)
     };
     constexpr double LongestWait = 10.0;
     while (!allShown() && MonotonicSeconds() < opened + LongestWait)
-        runEventsFor(0.01);
+        RunEventsFor(0.01);
     out[QStringLiteral("all_shown_s")] = allShown() ? MonotonicSeconds() - openStart : -1.0;
     PaintRecorder paints(cells);
     paints.recording = true;
@@ -420,6 +393,5 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("peak_mb")] = PeakResidentMegabytes();
     if (!messages.isEmpty())
         out[QStringLiteral("messages")] = messages.join(QLatin1Char(' '));
-    AboutBox = nullptr;
     return out;
 }

@@ -21,7 +21,8 @@ GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
 
 // A graph prerolls on the first picture after a seek. When that picture
 // stands far past the seek's moment (the decoder left out what came between),
-// it is not shown now: the sink renders it again when its time comes.
+// it is not shown now while the graph runs: the sink renders it again when
+// its time comes.
 constexpr GstClockTimeDiff PrerollReachNs = 500 * GST_MSECOND;
 
 bool farPastSegmentStart(GstSample *sample)
@@ -34,10 +35,20 @@ bool farPastSegmentStart(GstSample *sample)
     return GST_CLOCK_TIME_IS_VALID(at) && GST_CLOCK_DIFF(segment->time, at) > PrerollReachNs;
 }
 
+// Paused, the preroll picture is what stays on screen: it is shown however
+// far it lands.
+bool goingToPlay(GstElement *sink)
+{
+    GST_OBJECT_LOCK(sink);
+    const bool playing = GST_STATE_TARGET(sink) == GST_STATE_PLAYING;
+    GST_OBJECT_UNLOCK(sink);
+    return playing;
+}
+
 GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
 {
     GstSamplePtr sample(gst_app_sink_pull_preroll(sink));
-    if (!sample || farPastSegmentStart(sample.get()))
+    if (!sample || (goingToPlay(GST_ELEMENT(sink)) && farPastSegmentStart(sample.get())))
         return GST_FLOW_OK;
     return leaveSample(sample.release(), mailbox);
 }
@@ -104,6 +115,10 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     // colour planes to full size first would cost as much again as the
     // scaling and shows no difference in a picture this much smaller.
     gst_util_set_object_arg(G_OBJECT(convert.get()), "chroma-mode", "none");
+    // A new size is set from the GUI thread while frames stream: until it is
+    // negotiated, the size before it still passes, so a frame already on its
+    // way at the old size is not refused (which would stop the stream).
+    gst_util_set_object_arg(G_OBJECT(filter.get()), "caps-change-mode", "delayed");
     g_object_set(filter.get(), "caps", frameCaps(FrameSizeForWindow(QSize())).get(), nullptr);
     // Turns the picture as the stream's orientation tag says. It comes after
     // the size is fixed, so a tag that arrives after the first caps only

@@ -5,6 +5,7 @@
 #include "engine/Truncate.h"
 #include "engine/media/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,6 +249,8 @@ TEST_F(BrokenFile, AFileOverwrittenDuringPlayFailsOnceAndKeepsTime)
 // of that memory.
 TEST(BrokenFileMemory, AFailedTableLetsGoOfItsDecodersMemory)
 {
+    if (!ResidentMemoryShowsWhatIsFreed)
+        GTEST_SKIP() << "freed memory stays resident under address checking";
     constexpr int Graphs = 4;
     constexpr double AllowedMegabytesPerGraph = 8.0;
     const QString path = copyOf(H264AacMp4Recipe(), QStringLiteral("overwritten_table.mp4"));

@@ -41,7 +41,10 @@ void TForm1::Exit1Click()
 void TForm1::Manual1Click()
 {
     const QString path = player.CurPath + QStringLiteral("/TessaplayDevo.chm");
-    OpenWithDesktop(helpFileUrl(path));
+    // Most Linux desktops have no viewer for compiled help; the same manual
+    // as web pages, beside the program too, opens in any browser.
+    if (!OpenWithDesktop(helpFileUrl(path)))
+        OpenWithDesktop(helpFileUrl(player.CurPath + QStringLiteral("/manual/index.html")));
 }
 
 void TForm1::PageControl1Changing(bool &)

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
 #include "app/Style.h"
 #include "app/TAboutBox.h"
 #include "app/TApplication.h"
@@ -10,6 +11,7 @@
 #include "engine/media/MediaTeardown.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -25,6 +27,8 @@ void showException(const QString &message)
 
 int RunApplication(int argc, char **argv)
 {
+    if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv))
+        return *answered;
     std::unique_ptr<TApplication> app;
     try {
         app = std::make_unique<TApplication>(argc, argv);
@@ -34,8 +38,11 @@ int RunApplication(int argc, char **argv)
         // returns too. A display name set on its own would be appended to
         // every window caption by Linux desktops ("... — Tessaplay Devo"),
         // and the main window's caption must read exactly as designed.
-        QApplication::setApplicationName(QStringLiteral("Tessaplay Devo"));
+        QApplication::setApplicationName(ProgramName());
         QApplication::setDesktopFileName(QStringLiteral("org.tessaplay.Devo"));
+        const CommandLine commandLine = ReadCommandLine(QCoreApplication::arguments());
+        if (commandLine.exitCode)
+            return *commandLine.exitCode;
         if (!ApplyCharcoalDarkSlate(*app))
             showException(QStringLiteral("The visual style \"Charcoal Dark Slate\" cannot be applied."));
 
@@ -43,11 +50,14 @@ int RunApplication(int argc, char **argv)
         auto about = std::make_unique<TAboutBox>(form.get());
         AboutBox = about.get();
         form->show();
+        // Files named on the command line open once the window is up, so a
+        // message about one of them has a window to stand on.
+        QTimer::singleShot(0, form.get(), [&form, files = commandLine.files] { form->OpenFromCommandLine(files); });
         TApplication::exec();
 
-        // Streaming threads still running at exit can crash the process.
-        ReleaseGraphsAtExit();
-        ShutdownMediaTeardown();
+        // Streaming threads still running at exit can crash the process;
+        // a pipeline that never stops ends it here.
+        EndMediaAtExit(MediaShutdownDeadline);
         AboutBox = nullptr;
     } catch (const std::exception &e) {
         if (app)

@@ -68,6 +68,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     ConnectTableEvents();
     ConnectSingleViewEvents();
     ConnectSoundEvents();
+    ConnectKeyboardEvents();
+    setAcceptDrops(true);
 
     Timer1->start();
 }

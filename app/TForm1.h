@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QStringList>
 #include <QVector>
 
 class QAction;
@@ -142,6 +143,12 @@ public:
     void BitBtn7Click();
     void Filesinfo1Click();
     void ListBox1Click();
+    // Appends files as Add appends the dialog's choice (Add, drops, the
+    // command line).
+    void AppendFiles(const QStringList &files);
+    // The files and file URIs named on the command line: appended in order,
+    // the first then opened as a table as a double click would.
+    void OpenFromCommandLine(const QStringList &arguments);
 
     // Cell layout (table/)
     void Getcoords1Click();
@@ -194,6 +201,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Local files dropped on the window join the list (filelist/).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Building the design, one function per region (TForm1Design.cpp).
@@ -211,4 +221,5 @@ private:
     void ConnectTableEvents();
     void ConnectSingleViewEvents();
     void ConnectSoundEvents();
+    void ConnectKeyboardEvents();
 };

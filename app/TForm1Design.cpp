@@ -328,8 +328,12 @@ void TForm1::CreateVideoPage()
 void TForm1::CreateStatusBar()
 {
     const Qt::Alignment centred = Qt::AlignHCenter;
-    StatusBar1 = named(new TStatusBar({{90, centred}, {150, centred}, {200, centred}, {200, centred},
-                                       {200, centred}, {50, Qt::AlignLeft}},
+    StatusBar1 = named(new TStatusBar({{90, centred, QStringLiteral("files")},
+                                       {150, centred, QStringLiteral("table playing")},
+                                       {200, centred, QStringLiteral("position")},
+                                       {200, centred, QStringLiteral("duration")},
+                                       {200, centred, QStringLiteral("video format")},
+                                       {50, Qt::AlignLeft, QStringLiteral("unused")}},
                                       this),
                        "StatusBar1");
     StatusBar1->setFixedHeight(19);

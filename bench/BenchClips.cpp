@@ -20,6 +20,14 @@ BenchClip LightClip()
                              QStringLiteral("-g"), QStringLiteral("60")}};
 }
 
+BenchClip ShortClip()
+{
+    BenchClip clip = LightClip();
+    clip.name = QStringLiteral("short_720p30_60s.mp4");
+    clip.seconds = 60;
+    return clip;
+}
+
 BenchClip HeavyClip()
 {
     return {.name = QStringLiteral("heavy_1080p25.mp4"), .width = 1920, .height = 1080, .fps = 25, .seconds = 60,

@@ -1,5 +1,6 @@
 // The benchmark's films, made with ffmpeg on first use and kept in a folder
-// for later runs: a light 720p clip and a heavy 1080p one full of detail.
+// for later runs: a light 720p clip, a short one encoded the same way, and a
+// heavy 1080p one full of detail.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,9 @@ struct BenchClip {
 
 // 1280 x 720, 30 fps, 120 s, H.264 encoded for light decoding, AAC sound.
 BenchClip LightClip();
+// The light clip's picture and encoding, 60 s long: at 6 x 6 a cell plays
+// 1.67 s, shorter than its key-frame interval.
+BenchClip ShortClip();
 // 1920 x 1080, 25 fps, 60 s, moving noise over a test pattern at a high bit
 // rate with B-frames, CABAC and deblocking, AAC sound.
 BenchClip HeavyClip();

@@ -2,16 +2,24 @@
 // makes the clips, then runs every measurement in a child process of its own
 // (so each has its own peak memory) and prints the table of figures.
 //
-//   tessaplay_bench [--json] [--clips DIR] [--sizes 2,3,4,6] [--heavy-sizes 6]
-//                   [--seconds 20]
+//   tessaplay_bench [--json] [--clips DIR] [--sizes 3,6] [--short-sizes 6]
+//                   [--heavy-sizes 6] [--seconds 20] [--platform offscreen,xcb]
+// Opening and closing one table again and again, in this process:
+//   tessaplay_bench --reopen [--clips DIR | --clip FILM] [--n 6] [--openings 100]
+//                   [--file-limit 1024] [--seconds 1] [--json]
 // Children (started by the parent):
-//   tessaplay_bench --table CLIP --n N --fps F --seconds S
+//   tessaplay_bench --table CLIP --n N --fps F --seconds S [--speed]
 //   tessaplay_bench --plain CLIP --cell WxH --frames N
+//   tessaplay_bench --ceiling CLIP --cell WxH --decoders N --duration S
+//   tessaplay_bench --burst CLIP
 #include "app/Style.h"
 #include "app/TApplication.h"
 #include "bench/BenchClips.h"
 #include "bench/BenchReport.h"
+#include "bench/CommandBurst.h"
+#include "bench/DecodeCeiling.h"
 #include "bench/PlainDecode.h"
+#include "bench/ReopenRun.h"
 #include "bench/TableRun.h"
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/Com.h"
@@ -56,6 +64,12 @@ bool hasOption(int argc, char **argv, const char *name)
     return false;
 }
 
+QSize cellSize(int argc, char **argv)
+{
+    const QStringList cell = optionValue(argc, argv, "--cell", QStringLiteral("160x90")).split(QLatin1Char('x'));
+    return QSize(cell.value(0).toInt(), cell.value(1).toInt());
+}
+
 int runTableChild(int argc, char **argv)
 {
     TApplication app(argc, argv);
@@ -66,6 +80,7 @@ int runTableChild(int argc, char **argv)
     settings.n = optionValue(argc, argv, "--n", QStringLiteral("3")).toInt();
     settings.fps = optionValue(argc, argv, "--fps", QStringLiteral("30")).toDouble();
     settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("20")).toDouble();
+    settings.measureSpeedChange = hasOption(argc, argv, "--speed");
     printResult(RunTable(settings));
     ReleaseGraphsAtExit();
     ShutdownMediaTeardown();
@@ -77,20 +92,82 @@ int runPlainChild(int argc, char **argv)
 {
     PlainDecodeSettings settings;
     settings.clip = optionValue(argc, argv, "--plain");
-    const QStringList cell = optionValue(argc, argv, "--cell", QStringLiteral("160x90")).split(QLatin1Char('x'));
-    settings.frameSize = QSize(cell.value(0).toInt(), cell.value(1).toInt());
+    settings.frameSize = cellSize(argc, argv);
     settings.frames = optionValue(argc, argv, "--frames", QStringLiteral("450")).toInt();
     printResult(RunPlainDecode(settings));
     return 0;
 }
 
-// Runs this program again with args and returns the result it printed.
-QJsonObject runChild(const QStringList &args)
+int runReopen(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    CoInitialize(nullptr);
+    ApplyCharcoalDarkSlate(app);
+    QString error;
+    ReopenSettings settings;
+    // A film of one's own, or the light clip.
+    settings.clip = optionValue(argc, argv, "--clip");
+    if (settings.clip.isEmpty()) {
+        settings.clip = MakeBenchClip(
+            LightClip(), optionValue(argc, argv, "--clips", QDir::temp().filePath(QStringLiteral("tessaplay-bench-clips"))),
+            error);
+    }
+    if (settings.clip.isEmpty()) {
+        std::fprintf(stderr, "no clip: %s\n", qPrintable(error));
+        return 1;
+    }
+    settings.n = optionValue(argc, argv, "--n", QStringLiteral("6")).toInt();
+    settings.openings = optionValue(argc, argv, "--openings", QStringLiteral("100")).toInt();
+    settings.fileLimit = optionValue(argc, argv, "--file-limit", QStringLiteral("0")).toInt();
+    settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("1")).toDouble();
+    const QJsonObject result = RunReopen(settings);
+    QTextStream out(stdout);
+    if (hasOption(argc, argv, "--json"))
+        out << QJsonDocument(result).toJson(QJsonDocument::Indented);
+    else
+        out << FormatReopen(result);
+    out.flush();
+    ReleaseGraphsAtExit();
+    ShutdownMediaTeardown();
+    CoUninitialize();
+    return result.contains(QStringLiteral("error")) ? 1 : 0;
+}
+
+int runBurstChild(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    CoInitialize(nullptr);
+    ApplyCharcoalDarkSlate(app);
+    CommandBurstSettings settings;
+    settings.clip = optionValue(argc, argv, "--burst");
+    printResult(RunCommandBurst(settings));
+    ReleaseGraphsAtExit();
+    ShutdownMediaTeardown();
+    CoUninitialize();
+    return 0;
+}
+
+int runCeilingChild(int argc, char **argv)
+{
+    DecodeCeilingSettings settings;
+    settings.clip = optionValue(argc, argv, "--ceiling");
+    settings.frameSize = cellSize(argc, argv);
+    settings.decoders = optionValue(argc, argv, "--decoders", QStringLiteral("36")).toInt();
+    settings.durationSec = optionValue(argc, argv, "--duration", QStringLiteral("60")).toDouble();
+    printResult(RunDecodeCeiling(settings));
+    return 0;
+}
+
+// Runs this program again with args on the Qt platform given (offscreen
+// unless the environment names one) and returns the result it printed.
+QJsonObject runChild(const QStringList &args, const QString &platform = QString())
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    else if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), args);
@@ -139,7 +216,13 @@ int runParent(int argc, char **argv)
     parser.addOption({QStringLiteral("clips"), QStringLiteral("Folder for the generated clips."),
                       QStringLiteral("dir"), QDir::temp().filePath(QStringLiteral("tessaplay-bench-clips"))});
     parser.addOption({QStringLiteral("sizes"), QStringLiteral("Table sizes for the light clip."), QStringLiteral("list"),
-                      QStringLiteral("2,3,4,6")});
+                      QStringLiteral("3,6")});
+    parser.addOption({QStringLiteral("short-sizes"), QStringLiteral("Table sizes for the short clip."),
+                      QStringLiteral("list"), QStringLiteral("6")});
+    parser.addOption({QStringLiteral("no-burst"), QStringLiteral("Leave out the 50 quick commands.")});
+    parser.addOption({QStringLiteral("platform"),
+                      QStringLiteral("Qt platforms to play on, e.g. offscreen,xcb (xcb: a real window on $DISPLAY)."),
+                      QStringLiteral("list"), QStringLiteral("offscreen")});
     parser.addOption({QStringLiteral("heavy-sizes"), QStringLiteral("Table sizes for the heavy clip."),
                       QStringLiteral("list"), QStringLiteral("6")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Play time per table before the last sample."),
@@ -154,8 +237,12 @@ int runParent(int argc, char **argv)
         int plainFrames;
     };
     const QList<Work> work{{QStringLiteral("light"), LightClip(), sizeList(parser.value(QStringLiteral("sizes"))), 450},
+                           {QStringLiteral("short"), ShortClip(), sizeList(parser.value(QStringLiteral("short-sizes"))),
+                            450},
                            {QStringLiteral("heavy"), HeavyClip(), sizeList(parser.value(QStringLiteral("heavy-sizes"))),
                             150}};
+    const QStringList platforms =
+        parser.value(QStringLiteral("platform")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     QJsonObject report;
     report[QStringLiteral("load_before")] = loadAverage();
@@ -166,28 +253,47 @@ int runParent(int argc, char **argv)
         err << "making the " << w.label << " clip (once)..." << Qt::endl;
         QString error;
         const QString path = MakeBenchClip(w.clip, parser.value(QStringLiteral("clips")), error);
-        for (int n : w.sizes) {
-            if (path.isEmpty()) {
-                rows.append(CombineRow(w.label, n, {{QStringLiteral("error"), error}}, {}));
-                continue;
+        for (const QString &platform : platforms) {
+            for (int n : w.sizes) {
+                if (path.isEmpty()) {
+                    rows.append(CombineRow(w.label, n, {{QStringLiteral("error"), error}}, {}, {}));
+                    continue;
+                }
+                err << w.label << " " << n << "x" << n << " (" << platform << "): table..." << Qt::endl;
+                QStringList tableArgs{QStringLiteral("--table"), path, QStringLiteral("--n"), QString::number(n),
+                                      QStringLiteral("--fps"), QString::number(w.clip.fps), QStringLiteral("--seconds"),
+                                      parser.value(QStringLiteral("seconds"))};
+                if (n == 6)
+                    tableArgs << QStringLiteral("--speed");
+                QJsonObject table = runChild(tableArgs, platform);
+                table[QStringLiteral("platform")] = platform;
+                table[QStringLiteral("load")] = loadAverage();
+                QJsonObject plain, ceiling;
+                if (!table.contains(QStringLiteral("error"))) {
+                    const QString cell = QStringLiteral("%1x%2")
+                                             .arg(std::max(1, table[QStringLiteral("cell_w")].toInt()))
+                                             .arg(std::max(1, table[QStringLiteral("cell_h")].toInt()));
+                    err << w.label << " " << n << "x" << n << ": plain decoding..." << Qt::endl;
+                    plain = runChild({QStringLiteral("--plain"), path, QStringLiteral("--cell"), cell,
+                                      QStringLiteral("--frames"), QString::number(w.plainFrames)});
+                    err << w.label << " " << n << "x" << n << ": " << n * n << " plain decoders at once..."
+                        << Qt::endl;
+                    ceiling = runChild({QStringLiteral("--ceiling"), path, QStringLiteral("--cell"), cell,
+                                        QStringLiteral("--decoders"), QString::number(n * n),
+                                        QStringLiteral("--duration"), QString::number(w.clip.seconds)});
+                }
+                rows.append(CombineRow(w.label, n, table, plain, ceiling));
             }
-            err << w.label << " " << n << "x" << n << ": table..." << Qt::endl;
-            const QJsonObject table = runChild({QStringLiteral("--table"), path, QStringLiteral("--n"),
-                                                QString::number(n), QStringLiteral("--fps"), QString::number(w.clip.fps),
-                                                QStringLiteral("--seconds"), parser.value(QStringLiteral("seconds"))});
-            QJsonObject plain;
-            if (!table.contains(QStringLiteral("error"))) {
-                err << w.label << " " << n << "x" << n << ": plain decoding..." << Qt::endl;
-                const QString cell = QStringLiteral("%1x%2")
-                                         .arg(std::max(1, table[QStringLiteral("cell_w")].toInt()))
-                                         .arg(std::max(1, table[QStringLiteral("cell_h")].toInt()));
-                plain = runChild({QStringLiteral("--plain"), path, QStringLiteral("--cell"), cell,
-                                  QStringLiteral("--frames"), QString::number(w.plainFrames)});
-            }
-            rows.append(CombineRow(w.label, n, table, plain));
         }
     }
     report[QStringLiteral("rows")] = rows;
+    if (!parser.isSet(QStringLiteral("no-burst"))) {
+        QString error;
+        const QString light = MakeBenchClip(LightClip(), parser.value(QStringLiteral("clips")), error);
+        err << "50 quick commands on the light clip..." << Qt::endl;
+        report[QStringLiteral("burst")] =
+            light.isEmpty() ? QJsonObject{{QStringLiteral("error"), error}} : runChild({QStringLiteral("--burst"), light});
+    }
     report[QStringLiteral("load_after")] = loadAverage();
 
     QTextStream out(stdout);
@@ -206,5 +312,11 @@ int main(int argc, char **argv)
         return runTableChild(argc, argv);
     if (hasOption(argc, argv, "--plain"))
         return runPlainChild(argc, argv);
+    if (hasOption(argc, argv, "--reopen"))
+        return runReopen(argc, argv);
+    if (hasOption(argc, argv, "--ceiling"))
+        return runCeilingChild(argc, argv);
+    if (hasOption(argc, argv, "--burst"))
+        return runBurstChild(argc, argv);
     return runParent(argc, argv);
 }

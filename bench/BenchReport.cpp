@@ -25,8 +25,11 @@ QString row(const QJsonObject &r)
     const double due = r[QStringLiteral("fps_due")].toDouble();
     const double minShare = due > 0.0 ? r[QStringLiteral("fps_min")].toDouble() / due * 100.0 : 0.0;
     const double allShown = r[QStringLiteral("all_shown_s")].toDouble(-1.0);
-    return QStringLiteral("%1 %2x%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15")
-        .arg(r[QStringLiteral("clip")].toString(), -6)
+    const QString clipLabel = r[QStringLiteral("platform")].toString() == QLatin1String("xcb")
+                                  ? r[QStringLiteral("clip")].toString() + QStringLiteral("/x")
+                                  : r[QStringLiteral("clip")].toString();
+    return QStringLiteral("%1 %2x%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20")
+        .arg(clipLabel, -7)
         .arg(r[QStringLiteral("n")].toInt())
         .arg(number(r[QStringLiteral("open_s")].toDouble(), 2), 7)
         .arg(allShown >= 0.0 ? number(allShown, 2) : QStringLiteral("-"), 7)
@@ -46,7 +49,12 @@ QString row(const QJsonObject &r)
                  ? number(r[QStringLiteral("heavy_share")].toDouble() * 100.0, 0) + QStringLiteral("% ") +
                        number(r[QStringLiteral("evenness")].toDouble() * 100.0, 0) + QLatin1Char('%')
                  : QString(),
-             9);
+             9)
+        .arg(number(r[QStringLiteral("frozen_max_ms")].toDouble(), 0), 7)
+        .arg(number(r[QStringLiteral("loop_ms")].toDouble(), 0), 6)
+        .arg(number(r[QStringLiteral("share_of_ceiling")].toDouble(), 2), 5)
+        .arg(r.contains(QStringLiteral("speed_ms")) ? number(r[QStringLiteral("speed_ms")].toDouble(), 0) : QStringLiteral("-"), 6)
+        .arg(r[QStringLiteral("load")].toString(), 5);
 }
 
 struct Target {
@@ -65,6 +73,51 @@ double f(const QJsonObject &r, const char *key)
 QString targetLines(const QJsonArray &rows)
 {
     const std::vector<Target> targets{
+        {QStringLiteral("short"), 6, QStringLiteral("short 6x6 loop_ms <= 200"),
+         [](const QJsonObject &r) { return f(r, "loop_ms") <= 200.0; },
+         [](const QJsonObject &r) { return number(f(r, "loop_ms"), 0) + QStringLiteral(" ms"); }},
+        {QStringLiteral("short"), 6, QStringLiteral("short 6x6 frozen_max_ms <= 300"),
+         [](const QJsonObject &r) { return f(r, "frozen_max_ms") <= 300.0; },
+         [](const QJsonObject &r) { return number(f(r, "frozen_max_ms"), 0) + QStringLiteral(" ms"); }},
+        {QStringLiteral("short"), 6, QStringLiteral("short 6x6 spread <= 33 ms"),
+         [](const QJsonObject &r) { return f(r, "spread_ms") <= 33.0; },
+         [](const QJsonObject &r) { return number(f(r, "spread_ms"), 0) + QStringLiteral(" ms"); }},
+        {QStringLiteral("light"), 6, QStringLiteral("light 6x6 share_of_ceiling >= 0.9"),
+         [](const QJsonObject &r) { return f(r, "share_of_ceiling") >= 0.9; },
+         [](const QJsonObject &r) { return number(f(r, "share_of_ceiling"), 2); }},
+        {QStringLiteral("light"), 6, QStringLiteral("light 6x6 slowest cell >= 85% of the mean"),
+         [](const QJsonObject &r) { return f(r, "evenness") >= 0.85; },
+         [](const QJsonObject &r) { return number(f(r, "evenness") * 100.0, 0) + QLatin1Char('%'); }},
+        {QStringLiteral("light"), 6, QStringLiteral("light 6x6 Timer1 late p99 <= 30, max <= 100 ms"),
+         [](const QJsonObject &r) { return f(r, "late_p99_ms") <= 30.0 && f(r, "late_max_ms") <= 100.0; },
+         [](const QJsonObject &r) {
+             return number(f(r, "late_p99_ms"), 0) + QLatin1Char('/') + number(f(r, "late_max_ms"), 0) +
+                    QStringLiteral(" ms");
+         }},
+        {QStringLiteral("light"), 6, QStringLiteral("light 6x6 frozen_max_ms <= 500"),
+         [](const QJsonObject &r) { return f(r, "frozen_max_ms") <= 500.0; },
+         [](const QJsonObject &r) { return number(f(r, "frozen_max_ms"), 0) + QStringLiteral(" ms"); }},
+        {QStringLiteral("light"), 6, QStringLiteral("light 6x6 speed_ms <= 500"),
+         [](const QJsonObject &r) { return f(r, "speed_ms") <= 500.0; },
+         [](const QJsonObject &r) { return number(f(r, "speed_ms"), 0) + QStringLiteral(" ms"); }},
+        {QStringLiteral("light"), 6, QStringLiteral("light 6x6 peak memory <= 700 MB"),
+         [](const QJsonObject &r) { return f(r, "peak_mb") <= 700.0; },
+         [](const QJsonObject &r) { return number(f(r, "peak_mb"), 0) + QStringLiteral(" MB"); }},
+        {QStringLiteral("heavy"), 6, QStringLiteral("heavy 6x6 slowest cell >= 0.5 frames/s"),
+         [](const QJsonObject &r) { return f(r, "fps_min") >= 0.5; },
+         [](const QJsonObject &r) { return number(f(r, "fps_min"), 2); }},
+        {QStringLiteral("heavy"), 6, QStringLiteral("heavy 6x6 frozen_max_ms <= 2500"),
+         [](const QJsonObject &r) { return f(r, "frozen_max_ms") <= 2500.0; },
+         [](const QJsonObject &r) { return number(f(r, "frozen_max_ms"), 0) + QStringLiteral(" ms"); }},
+        {QStringLiteral("heavy"), 6, QStringLiteral("heavy 6x6 spread <= 2000 ms"),
+         [](const QJsonObject &r) { return f(r, "spread_ms") <= 2000.0; },
+         [](const QJsonObject &r) { return number(f(r, "spread_ms"), 0) + QStringLiteral(" ms"); }},
+        {QStringLiteral("heavy"), 6, QStringLiteral("heavy 6x6 Timer1 late max <= 100 ms"),
+         [](const QJsonObject &r) { return f(r, "late_max_ms") <= 100.0; },
+         [](const QJsonObject &r) { return number(f(r, "late_max_ms"), 0) + QStringLiteral(" ms"); }},
+        {QStringLiteral("light"), 3, QStringLiteral("light 3x3 every cell 30 frames/s"),
+         [](const QJsonObject &r) { return f(r, "fps_min") >= 0.95 * f(r, "fps_due"); },
+         [](const QJsonObject &r) { return number(f(r, "fps_min"), 1); }},
         {QStringLiteral("light"), 6, QStringLiteral("6x6 opens in <= 1.5 s"),
          [](const QJsonObject &r) { return f(r, "open_s") <= 1.5; },
          [](const QJsonObject &r) { return number(f(r, "open_s"), 2) + QStringLiteral(" s"); }},
@@ -101,6 +154,7 @@ QString targetLines(const QJsonArray &rows)
         const auto hit = std::find_if(rows.begin(), rows.end(), [&t](const QJsonValue &v) {
             const QJsonObject r = v.toObject();
             return r[QStringLiteral("clip")].toString() == t.clip && r[QStringLiteral("n")].toInt() == t.n &&
+                   r[QStringLiteral("platform")].toString() != QLatin1String("xcb") &&
                    !r.contains(QStringLiteral("error"));
         });
         if (hit == rows.end()) {
@@ -113,12 +167,40 @@ QString targetLines(const QJsonArray &rows)
                     .arg(t.figure(r), 12)
                     .arg(t.met(r) ? QStringLiteral("met") : QStringLiteral("NOT met"));
     }
+    // Targets that set two rows of the same run against each other.
+    const auto find = [&rows](const QString &clip, int n, bool xcb) {
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            if (r[QStringLiteral("clip")].toString() == clip && r[QStringLiteral("n")].toInt() == n &&
+                (r[QStringLiteral("platform")].toString() == QLatin1String("xcb")) == xcb &&
+                !r.contains(QStringLiteral("error")))
+                return r;
+        }
+        return QJsonObject();
+    };
+    const auto compare = [&text](const QString &label, const QJsonObject &a, const QJsonObject &b, double atLeast,
+                                 double atMost) {
+        if (a.isEmpty() || b.isEmpty() || f(b, "fps_mean") <= 0.0) {
+            text += QStringLiteral("  %1  not measured\n").arg(label, -52);
+            return;
+        }
+        const double ratio = f(a, "fps_mean") / f(b, "fps_mean");
+        text += QStringLiteral("  %1  %2  %3\n")
+                    .arg(label, -52)
+                    .arg(number(ratio * 100.0, 0) + QLatin1Char('%'), 12)
+                    .arg(ratio >= atLeast && ratio <= atMost ? QStringLiteral("met") : QStringLiteral("NOT met"));
+    };
+    compare(QStringLiteral("short 6x6 mean >= 90% of light 6x6"), find(QStringLiteral("short"), 6, false),
+            find(QStringLiteral("light"), 6, false), 0.9, 1e9);
+    compare(QStringLiteral("xcb light 6x6 mean within 10% of offscreen"), find(QStringLiteral("light"), 6, true),
+            find(QStringLiteral("light"), 6, false), 0.9, 1.1);
     return text;
 }
 
 } // namespace
 
-QJsonObject CombineRow(const QString &clip, int n, QJsonObject table, const QJsonObject &plain)
+QJsonObject CombineRow(const QString &clip, int n, QJsonObject table, const QJsonObject &plain,
+                       const QJsonObject &ceiling)
 {
     table[QStringLiteral("clip")] = clip;
     table[QStringLiteral("n")] = n;
@@ -138,13 +220,19 @@ QJsonObject CombineRow(const QString &clip, int n, QJsonObject table, const QJso
     table[QStringLiteral("evenness")] = mean > 0.0 ? table[QStringLiteral("fps_min")].toDouble() / mean : 0.0;
     if (clip == QLatin1String("heavy"))
         table[QStringLiteral("heavy_share")] = twoCoresPerSecond > 0.0 ? shownPerSecond / twoCoresPerSecond : 0.0;
+    const double due = table[QStringLiteral("fps_due")].toDouble() * table[QStringLiteral("cells")].toDouble();
+    const double ceilingFps = std::min(ceiling[QStringLiteral("ceiling_raw_fps")].toDouble(), due);
+    table[QStringLiteral("ceiling_fps")] = ceilingFps;
+    table[QStringLiteral("share_of_ceiling")] = ceilingFps > 0.0 ? shownPerSecond / ceilingFps : 0.0;
+    if (ceiling.contains(QStringLiteral("error")))
+        table[QStringLiteral("ceiling_error")] = ceiling[QStringLiteral("error")];
     return table;
 }
 
 QString FormatReport(const QJsonObject &report)
 {
-    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15\n")
-               .arg(QStringLiteral("clip"), -6)
+    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20\n")
+               .arg(QStringLiteral("clip"), -7)
                .arg(QStringLiteral("size"), 3)
                .arg(QStringLiteral("open s"), 7)
                .arg(QStringLiteral("shown s"), 7)
@@ -158,7 +246,12 @@ QString FormatReport(const QJsonObject &report)
                .arg(QStringLiteral("peakMB"), 6)
                .arg(QStringLiteral("late ms"), 10)
                .arg(QStringLiteral("spread"), 7)
-               .arg(QStringLiteral("share/even"), 9);
+               .arg(QStringLiteral("share/even"), 9)
+               .arg(QStringLiteral("frozen"), 7)
+               .arg(QStringLiteral("loop"), 6)
+               .arg(QStringLiteral("ceil"), 5)
+               .arg(QStringLiteral("speed"), 6)
+               .arg(QStringLiteral("load"), 5);
     const QJsonArray rows = report[QStringLiteral("rows")].toArray();
     for (const QJsonValue &v : rows)
         text += row(v.toObject()) + QLatin1Char('\n');
@@ -169,7 +262,21 @@ QString FormatReport(const QJsonObject &report)
                            "ratio = ms/frm / plain; late: Timer1 tick lateness median/p99; spread: spread of "
                            "(position - start offset) across cells after the play time, in ms;\nshare/even (heavy): "
                            "frames shown per second over what plain decoding reaches on two cores, slowest cell over "
-                           "the mean.\n");
+                           "the mean;\nfrozen: the longest any cell painted no new picture, ms; loop: the worst time "
+                           "from a loop's tick until every cell painted its offset's picture, ms;\nceil: frames shown "
+                           "per second over what N x N plain decoders reach at once (capped at the frames due); "
+                           "speed: time from a speed change until every cell runs at the new rate, ms;\nload: the "
+                           "machine's 1-minute load after the row; clip/x: played into a real window (xcb).\n");
+    const QJsonObject burst = report[QStringLiteral("burst")].toObject();
+    if (!burst.isEmpty()) {
+        text += burst.contains(QStringLiteral("error"))
+                    ? QStringLiteral("50 quick commands: failed: %1\n").arg(burst[QStringLiteral("error")].toString())
+                    : QStringLiteral("50 quick commands: the window answered %1 ms after the last, every graph had done "
+                                     "what it was last asked after %2 ms (longest press %3 ms)\n")
+                          .arg(number(burst[QStringLiteral("burst_answer_ms")].toDouble(), 0),
+                               number(burst[QStringLiteral("burst_settled_ms")].toDouble(), 0),
+                               number(burst[QStringLiteral("burst_longest_press_ms")].toDouble(), 0));
+    }
     text += QStringLiteral("Machine load (1 min) before/after: %1 / %2\n")
                 .arg(report[QStringLiteral("load_before")].toString(), report[QStringLiteral("load_after")].toString());
     return text + targetLines(rows);

@@ -7,8 +7,11 @@
 
 // A row: the table run's figures with its plain-decoding yardstick merged
 // in ("plain_cpu_per_frame_ms", "ratio", and for the heavy clip the share
-// of two cores' plain decoding that was shown).
-QJsonObject CombineRow(const QString &clip, int n, QJsonObject table, const QJsonObject &plain);
+// of two cores' plain decoding that was shown) and the ceiling of N x N
+// plain decoders at once ("ceiling_fps", capped at the frames due, and
+// "share_of_ceiling", the frames shown per second over it).
+QJsonObject CombineRow(const QString &clip, int n, QJsonObject table, const QJsonObject &plain,
+                       const QJsonObject &ceiling);
 
 // The rows as a text table followed by the targets, met or not.
 QString FormatReport(const QJsonObject &report);

@@ -1,8 +1,8 @@
 #include "bench/TableRun.h"
 
-#include "app/MessageBox.h"
-#include "app/TAboutBox.h"
 #include "app/TForm1.h"
+#include "bench/BenchWindow.h"
+#include "app/widgets/TProgressBar.h"
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
@@ -10,9 +10,10 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QSlider>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,18 +40,83 @@ protected:
     }
 };
 
-void runEventsFor(double seconds)
-{
-    if (seconds <= 0.0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(std::max(1, TruncToInt(seconds * 1000.0)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+// The moments each cell's window paints a new picture, with the picture's
+// place in the film, seen as the paint event arrives.
+class PaintRecorder : public QObject {
+public:
+    struct Paint {
+        double at;
+        double streamSec;
+    };
+
+    explicit PaintRecorder(const std::vector<VideoWindow *> &cells) : paints(cells.size()), cells_(cells)
+    {
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            lastStream_.push_back(GST_CLOCK_TIME_NONE);
+            if (cells_[i])
+                cells_[i]->installEventFilter(this);
+        }
+    }
+
+    bool recording = false;
+    std::vector<std::vector<Paint>> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!recording || event->type() != QEvent::Paint)
+            return false;
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            if (cells_[i] != watched)
+                continue;
+            const GstClockTime stream = cells_[i]->frameStreamTime();
+            if (cells_[i]->frame().isNull() || stream == lastStream_[i])
+                break;
+            lastStream_[i] = stream;
+            paints[i].push_back({MonotonicSeconds(), GST_CLOCK_TIME_IS_VALID(stream)
+                                                         ? static_cast<double>(stream) / GST_SECOND
+                                                         : -1.0});
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::vector<VideoWindow *> cells_;
+    std::vector<GstClockTime> lastStream_;
+};
+
+// The moments of Timer1's ticks that looped the table: the progress bar
+// stands at 0 after such a tick, having stood far along before it.
+class LoopRecorder : public QObject {
+public:
+    explicit LoopRecorder(const QProgressBar *bar) : bar_(bar) {}
+
+    bool recording = false;
+    std::vector<double> loops;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        const int value = bar_->value();
+        if (recording && value < lastValue_ / 2 && lastValue_ > 500)
+            loops.push_back(lastTick_);
+        lastValue_ = value;
+        lastTick_ = MonotonicSeconds();
+        return false;
+    }
+
+private:
+    const QProgressBar *bar_;
+    int lastValue_ = 0;
+    double lastTick_ = 0.0;
+};
 
 void runEventsUntil(double monotonicEnd)
 {
-    runEventsFor(monotonicEnd - MonotonicSeconds());
+    RunEventsFor(monotonicEnd - MonotonicSeconds());
 }
 
 // The video windows of the table's cells, in cell order; null where a cell
@@ -102,6 +168,87 @@ double positionSpread()
     return spreadOf(playedSeconds());
 }
 
+// The longest any cell went without a new picture between from and to.
+double frozenMaxSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paints, double from, double to)
+{
+    double worst = 0.0;
+    for (const auto &cell : paints) {
+        double last = from;
+        for (const PaintRecorder::Paint &p : cell) {
+            if (p.at < from)
+                continue;
+            worst = std::max(worst, p.at - last);
+            last = p.at;
+        }
+        worst = std::max(worst, to - last);
+    }
+    return worst;
+}
+
+// The worst time over the loops from the loop's tick until every cell
+// painted a picture of its offset: within one frame of it, or of where the
+// cell has honestly got to since the tick. A cell that never did before the
+// next loop counts until then.
+double loopSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paints, const std::vector<double> &loops,
+                   double end, double frameSec, double rate)
+{
+    double worst = 0.0;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        const double tick = loops[k];
+        const double next = k + 1 < loops.size() ? loops[k + 1] : end;
+        for (std::size_t i = 0; i < paints.size(); ++i) {
+            const double offset = player.POSITION[i];
+            double reached = next;
+            for (const PaintRecorder::Paint &p : paints[i]) {
+                if (p.at <= tick || p.at >= next)
+                    continue;
+                if (p.streamSec >= offset - frameSec && p.streamSec <= offset + (p.at - tick) * rate + frameSec) {
+                    reached = p.at;
+                    break;
+                }
+            }
+            worst = std::max(worst, reached - tick);
+        }
+    }
+    return worst;
+}
+
+// The time from a speed change until every cell runs at the new rate: its
+// position advances at least 90 % as fast as asked over 0.4 s.
+double speedChangeSeconds(TForm1 &form, int sliderPosition, double rate)
+{
+    constexpr double Span = 0.4, Step = 0.05, Limit = 5.0;
+    const PlayerState &s = player;
+    std::vector<std::vector<std::pair<double, double>>> samples(static_cast<std::size_t>(s.ITEMS));
+    const double changed = MonotonicSeconds();
+    form.TrackBar2->setValue(sliderPosition);
+    std::vector<double> reached(samples.size(), -1.0);
+    while (MonotonicSeconds() < changed + Limit &&
+           std::any_of(reached.begin(), reached.end(), [](double r) { return r < 0.0; })) {
+        RunEventsFor(Step);
+        const double now = MonotonicSeconds();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            LONGLONG p = 0;
+            s.g_pSeek[i]->GetCurrentPosition(&p);
+            samples[i].push_back({now, static_cast<double>(p) / 1e7});
+            if (reached[i] >= 0.0)
+                continue;
+            for (const auto &[t, pos] : samples[i]) {
+                if (now - t < Span)
+                    break;
+                if ((samples[i].back().second - pos) / (now - t) >= 0.9 * rate && now - t <= Span + Step * 1.5) {
+                    reached[i] = t - changed;
+                    break;
+                }
+            }
+        }
+    }
+    double worst = 0.0;
+    for (double r : reached)
+        worst = std::max(worst, r < 0.0 ? Limit : r);
+    return worst;
+}
+
 double percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
@@ -113,39 +260,27 @@ double percentile(std::vector<double> values, double fraction)
     return values[below] + (values[above] - values[below]) * (rank - static_cast<double>(below));
 }
 
-void chooseTableSize(TForm1 &form, int n)
-{
-    switch (n) {
-    case 2: form.N2x21Click(); break;
-    case 3: form.N3x31Click(); break;
-    case 4: form.N4x41Click(); break;
-    case 5: form.N5x51Click(); break;
-    default: form.N6x61Click(); break;
-    }
-}
-
 } // namespace
 
 QJsonObject RunTable(const TableRunSettings &settings)
 {
     QJsonObject out;
-    QStringList messages;
-    SetMessageSink([&messages](const QString &text) { messages << text; });
+    BenchWindow bench;
+    TForm1 &form = bench.form;
+    const QStringList &messages = bench.messages;
+    RunEventsFor(0.5);
 
-    TForm1 form;
-    TAboutBox about(&form);
-    AboutBox = &about;
-    form.show();
-    runEventsFor(0.5);
-
-    chooseTableSize(form, settings.n);
+    ChooseTableSize(form, settings.n);
     form.ListBox1->addItem(settings.clip);
     form.ListBox1->setCurrentRow(0);
 
     TickRecorder ticks;
     form.Timer1->installEventFilter(&ticks);
+    LoopRecorder loops(form.ProgressBar1);
+    form.Timer1->installEventFilter(&loops);
 
     const double cpuBeforeOpen = ProcessCpuSeconds();
+    const double memoryBeforeOpen = PeakResidentMegabytes();
     const double openStart = MonotonicSeconds();
     form.ListBox1DblClick();
     const double opened = MonotonicSeconds();
@@ -153,7 +288,6 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("open_cpu_s")] = ProcessCpuSeconds() - cpuBeforeOpen;
     if (!player.OPENED) {
         out[QStringLiteral("error")] = QStringLiteral("the table did not open: ") + messages.join(QLatin1Char(' '));
-        AboutBox = nullptr;
         return out;
     }
     const std::vector<VideoWindow *> cells = cellWindows(form);
@@ -166,8 +300,12 @@ QJsonObject RunTable(const TableRunSettings &settings)
     };
     constexpr double LongestWait = 10.0;
     while (!allShown() && MonotonicSeconds() < opened + LongestWait)
-        runEventsFor(0.01);
+        RunEventsFor(0.01);
     out[QStringLiteral("all_shown_s")] = allShown() ? MonotonicSeconds() - openStart : -1.0;
+    PaintRecorder paints(cells);
+    paints.recording = true;
+    loops.recording = true;
+    const double allShownAt = MonotonicSeconds();
     runEventsUntil(opened + settings.warmupSec);
     const std::vector<quint64> paintedBefore = paintedCounts(cells);
     const double cpuBefore = ProcessCpuSeconds();
@@ -184,6 +322,8 @@ QJsonObject RunTable(const TableRunSettings &settings)
     const std::vector<double> playedAtEnd = playedSeconds();
     const double spreadAtEnd = spreadOf(playedAtEnd);
     ticks.recording = false;
+    paints.recording = false;
+    loops.recording = false;
     const double windowEnd = MonotonicSeconds();
     const double cpuAfter = ProcessCpuSeconds();
     const std::vector<quint64> paintedAfter = paintedCounts(cells);
@@ -230,12 +370,28 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("played_cells_s")] = played;
     out[QStringLiteral("spread_median_ms")] = percentile(spreads, 0.5) * 1000.0;
 
+    out[QStringLiteral("frozen_max_ms")] = frozenMaxSeconds(paints.paints, allShownAt, windowEnd) * 1000.0;
+    out[QStringLiteral("loops")] = static_cast<int>(loops.loops.size());
+    out[QStringLiteral("loop_ms")] =
+        loopSeconds(paints.paints, loops.loops, windowEnd, settings.fps > 0.0 ? 1.0 / settings.fps : 0.0,
+                    player.Speed) *
+        1000.0;
+    if (settings.measureSpeedChange) {
+        // Slider position 1 is rate 1.5.
+        constexpr int Position = 1;
+        constexpr double Rate = 1.5;
+        out[QStringLiteral("speed_ms")] = speedChangeSeconds(form, Position, Rate) * 1000.0;
+        form.TrackBar2->setValue(0);
+    }
+    // What the table added to the program's own memory, per cell.
+    out[QStringLiteral("memory_per_cell_mb")] =
+        cells.empty() ? 0.0 : (PeakResidentMegabytes() - memoryBeforeOpen) / static_cast<double>(cells.size());
+
     const double stopStart = MonotonicSeconds();
     form.Stop1Click();
     out[QStringLiteral("stop_s")] = MonotonicSeconds() - stopStart;
     out[QStringLiteral("peak_mb")] = PeakResidentMegabytes();
     if (!messages.isEmpty())
         out[QStringLiteral("messages")] = messages.join(QLatin1Char(' '));
-    AboutBox = nullptr;
     return out;
 }

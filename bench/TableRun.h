@@ -13,6 +13,7 @@ struct TableRunSettings {
     double fps = 30.0;      // the clip's frame rate: the frames due per second
     double warmupSec = 2.0; // after the opening, before counting starts
     double playSec = 20.0;  // from the opening to the last sample
+    bool measureSpeedChange = false; // after the play time: speed_ms
 };
 
 // Runs in a process of its own (the peak memory is the process's) with a

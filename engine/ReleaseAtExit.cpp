@@ -1,6 +1,13 @@
 #include "engine/ReleaseAtExit.h"
 
 #include "engine/PlayerState.h"
+#include "engine/media/MediaTeardown.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,4 +31,18 @@ void ReleaseGraphsAtExit()
         releaseAll(player.pVidWin1, player.pEvent1, player.pControl1, player.g_pSeek1, player.pGraph1);
         player.OPENED1 = false;
     }
+}
+
+void EndMediaAtExit(std::chrono::milliseconds deadline)
+{
+    ReleaseGraphsAtExit();
+    const std::vector<std::string> stuck = ShutdownMediaTeardown(deadline);
+    if (stuck.empty())
+        return;
+    std::fprintf(stderr, "Tessaplay Devo: ending without waiting longer for the media threads; still stuck:\n");
+    for (const std::string &line : stuck)
+        std::fprintf(stderr, "  %s\n", line.c_str());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    _exit(0);
 }

@@ -25,6 +25,11 @@ void **out(I *&ref)
 
 } // namespace
 
+QString UnableToRenderMessage()
+{
+    return QStringLiteral("zideza: unable to render");
+}
+
 SlotRefs CellSlot(int i)
 {
     PlayerState &s = player;
@@ -76,7 +81,7 @@ std::int32_t BuildVideoSlot(SlotRefs slot, const SlotPlacement &place, ReleaseOr
     }
 
     if (FAILED(s.hr)) {
-        ShowMessage(QStringLiteral("zideza: unable to render"));
+        ShowMessage(UnableToRenderMessage());
         ReleaseVideoSlot(slot, order);
         return -5;
     }

@@ -4,6 +4,8 @@
 
 #include "engine/media/MediaInterfaces.h"
 
+#include <QString>
+
 #include <cstdint>
 
 // The five references of one graph, as places in the player state.
@@ -14,6 +16,9 @@ struct SlotRefs {
     IMediaSeeking *&seek;
     IVideoWindow *&window;
 };
+
+// What a file that cannot be opened shows.
+QString UnableToRenderMessage();
 
 SlotRefs CellSlot(int index);
 SlotRefs SingleViewSlot();

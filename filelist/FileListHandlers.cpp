@@ -33,7 +33,12 @@ void TForm1::BitBtn5Click()
 {
     if (!OpenDialog1->Execute())
         return;
-    for (const QString &file : OpenDialog1->Files)
+    AppendFiles(OpenDialog1->Files);
+}
+
+void TForm1::AppendFiles(const QStringList &files)
+{
+    for (const QString &file : files)
         ListBox1->addItem(file);
     if (ListBox1->currentRow() < 0)
         ListBox1->setCurrentRow(0, QItemSelectionModel::NoUpdate);

@@ -1,6 +1,8 @@
 #include "filelist/TOpenDialog.h"
+#include "filelist/LastFolder.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <utility>
@@ -13,12 +15,10 @@ TOpenDialog::Chooser &chooserSlot()
     return chooser;
 }
 
-std::optional<QStringList> runFileDialog(QWidget *owner)
+std::optional<QStringList> runFileDialog(QWidget *owner, const QString &startFolder)
 {
     QFileDialog dialog(owner);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setSizeGripEnabled(true);
+    TOpenDialog::Configure(dialog, startFolder);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFiles();
@@ -28,13 +28,27 @@ std::optional<QStringList> runFileDialog(QWidget *owner)
 
 TOpenDialog::TOpenDialog(QWidget *owner) : QObject(owner), owner_(owner) {}
 
+void TOpenDialog::Configure(QFileDialog &dialog, const QString &startFolder)
+{
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setSizeGripEnabled(true);
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
+}
+
 bool TOpenDialog::Execute()
 {
     const Chooser &chooser = chooserSlot();
-    std::optional<QStringList> chosen = chooser ? chooser(owner_) : runFileDialog(owner_);
+    const QString startFolder = LastOpenFolder();
+    std::optional<QStringList> chosen = chooser ? chooser(owner_, startFolder) : runFileDialog(owner_, startFolder);
     if (!chosen)
         return false;
     Files = std::move(*chosen);
+    // The folder the files were chosen in; the dialog returns them all from
+    // one folder.
+    if (!Files.isEmpty())
+        RememberOpenFolder(QFileInfo(Files.first()).absolutePath());
     return true;
 }
 

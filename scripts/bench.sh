@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program's benchmark (Release) and runs it on the offscreen
 # platform with a private PulseAudio server (null sink) and a virtual X
-# display, then stops both. Arguments go to tessaplay_bench, e.g. --json.
+# display, then stops both. Arguments go to tessaplay_bench, e.g. --json, or
+# --platform offscreen,xcb to play into real windows on that display too.
 # The clips are generated once into $TESSAPLAY_BENCH_CLIPS (default
 # build-bench/clips) and reused by later runs.
 set -euo pipefail

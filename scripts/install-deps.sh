@@ -9,7 +9,7 @@ build_and_run=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-libav gstreamer1.0-pulseaudio
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
   libpulse-dev
   fp-utils
 )
@@ -19,6 +19,7 @@ tests=(
   pulseaudio pulseaudio-utils
   ffmpeg gstreamer1.0-tools
   desktop-file-utils appstream libxml2-utils xdotool
+  dbus-daemon at-spi2-core
   g++-multilib qemu-user
 )
 package=(

@@ -21,6 +21,21 @@ start_test_services() {
     sleep 0.1
   done
 
+  # Private session bus: programs find the accessibility bus (AT-SPI) through
+  # it, which it starts on demand (at-spi-bus-launcher), and with it the
+  # registry; all of them end with the session bus.
+  export XDG_RUNTIME_DIR="$TEST_RUNTIME_DIR"
+  TEST_DBUS_PID=
+  if command -v dbus-daemon >/dev/null 2>&1; then
+    local bus_info
+    bus_info=$(dbus-daemon --session --fork --address="unix:path=$TEST_RUNTIME_DIR/session-bus" \
+      --print-address=1 --print-pid=1 2>"$TEST_RUNTIME_DIR/dbus.log") || bus_info=
+    if [[ -n "$bus_info" ]]; then
+      export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_info")
+      TEST_DBUS_PID=$(sed -n 2p <<<"$bus_info")
+    fi
+  fi
+
   # Private sound server with a null sink; root needs --system=false and
   # an explicit runtime path.
   export XDG_RUNTIME_DIR="$TEST_RUNTIME_DIR"
@@ -28,7 +43,10 @@ start_test_services() {
   export PULSE_STATE_PATH="$TEST_RUNTIME_DIR/pulse-state"
   export HOME_BEFORE_TESTS="${HOME:-}"
   mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
-  pulseaudio --daemonize=yes --system=false --exit-idle-time=-1 --disallow-exit=no \
+  # Kept off the session bus: a server there claims the bus's one PulseAudio
+  # name, and the tests' own private servers could then not start.
+  env -u DBUS_SESSION_BUS_ADDRESS \
+    pulseaudio --daemonize=yes --system=false --exit-idle-time=-1 --disallow-exit=no \
     --disable-shm=yes -n \
     --load="module-native-protocol-unix auth-anonymous=1 socket=$PULSE_RUNTIME_PATH/native" \
     --load="module-null-sink sink_name=tessaplay_null" \
@@ -42,6 +60,12 @@ start_test_services() {
 }
 
 stop_test_services() {
+  if [[ -n "${TEST_DBUS_PID:-}" ]]; then
+    # The accessibility bus launcher that the session bus started ends with
+    # it, and takes its own bus and the registry along.
+    kill "$TEST_DBUS_PID" 2>/dev/null || true
+    unset DBUS_SESSION_BUS_ADDRESS
+  fi
   pactl exit >/dev/null 2>&1 || pkill -u "$(id -u)" -f "pulseaudio.*$TEST_RUNTIME_DIR" || true
   [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null || true
   rm -rf "$TEST_RUNTIME_DIR"

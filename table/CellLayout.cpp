@@ -9,10 +9,13 @@ CellRect ComputeCellRect(const GridLayoutInput &in, int index)
     const double innerW = colW - 2.0;
     const double innerH = rowH - 2.0;
     const double aspect = static_cast<double>(in.videoWidth) / static_cast<double>(in.videoHeight);
-    const double ratio = innerW / innerH;
+    // Is the video wider than the inner cell? A cell with no inner height
+    // has no ratio (0 / 0, or an infinite one): only a negative width, whose
+    // ratio would be minus infinity, counts as narrower than every video.
+    const bool videoIsWider = innerH != 0.0 ? aspect > innerW / innerH : innerW < 0.0;
 
     double fitW, fitH;
-    if (aspect > ratio) {
+    if (videoIsWider) {
         fitW = innerW;
         fitH = innerW / aspect;
     } else {

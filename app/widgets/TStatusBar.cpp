@@ -16,7 +16,9 @@ TStatusBar::TStatusBar(const QVector<PanelDesign> &panels, QWidget *parent) : QS
         label->setAlignment(panels[i].alignment | Qt::AlignVCenter);
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setAccessibleName(QStringLiteral("Status panel %1").arg(i));
+        // No accessible name of its own: a label without one is named by its
+        // text, and a change of text is announced as a change of name.
+        label->setAccessibleDescription(QStringLiteral("Status panel %1: %2").arg(i).arg(panels[i].role));
         addWidget(label);
         labels_.append(label);
     }

@@ -1,4 +1,6 @@
-// A status bar of fixed-width text panels, numbered from 0.
+// A status bar of fixed-width text panels, numbered from 0. For assistive
+// technology each panel is named by its current text and described by its
+// number and role ("Status panel 3: duration").
 #pragma once
 
 #include <QStatusBar>
@@ -13,6 +15,7 @@ public:
     struct PanelDesign {
         int width;
         Qt::Alignment alignment;
+        QString role; // what the panel shows, in a few words
     };
 
     TStatusBar(const QVector<PanelDesign> &panels, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/media/GstFilterGraph.h"
 #include "engine/media/MediaInterfaces.h"
+#include "engine/media/SoundServerProbe.h"
 
 #include <gst/gst.h>
 
@@ -26,6 +27,8 @@ HRESULT CoInitialize(void *)
     static const bool gstReady = gst_init_check(nullptr, nullptr, nullptr);
     if (!gstReady)
         return E_FAIL;
+    // Starts asking for the sound server, so the first graph knows.
+    SoundServerAnswersRecently();
     return initCount++ == 0 ? S_OK : S_FALSE;
 }
 

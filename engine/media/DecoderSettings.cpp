@@ -75,6 +75,11 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
     if (!full)
         return;
     setIntProperty(element, "direct-rendering", 0); // avdec_*
+    // A picture the decoder knows is damaged (its references are missing
+    // after a seek into an open group of pictures, or the data is broken)
+    // is left out: the cell holds its last good picture instead of grey
+    // blocks.
+    setIntProperty(element, "output-corrupt", 0); // avdec_*
     if (std::strstr(klass, "Video"))
         SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->skipping);
 }

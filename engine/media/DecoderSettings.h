@@ -16,7 +16,8 @@
 void LimitDecoderThreads(GstElement *bin);
 
 // The settings a table cell's graph decodes with: one thread, pictures
-// decoded into the decoder's own memory, room to decode ahead, and video
+// decoded into the decoder's own memory, damaged pictures left out, room to
+// decode ahead, and video
 // input skipped to the next key frame while the graph is far behind
 // (LateFrameSkipper.h), which `skipping` tells.
 void TuneDecoders(GstElement *bin, std::shared_ptr<std::atomic<bool>> skipping);

@@ -2,10 +2,17 @@
 // on the GUI thread. The streaming thread leaves the newest frame, replacing
 // one that was not taken yet; the window is told only when the slot goes
 // from empty to full, so a slow GUI thread gets at most one pending update
-// per graph however fast frames arrive.
+// per graph however fast frames arrive. The graph can also turn the picture
+// black (a moment without data), which the window takes the same way.
+//
+// A seek closes the slot until the seek's flush has reached the sink, so a
+// frame from before the seek (one on its way, or one the graph showed while
+// its seek still waited) never appears after it.
 #pragma once
 
 #include "engine/media/GstPtr.h"
+
+#include <QtGlobal>
 
 #include <functional>
 #include <mutex>
@@ -20,21 +27,36 @@ public:
     // frame already waiting is announced at once.
     void setNotify(Notify notify);
 
-    // Streaming thread: leaves the newest frame; preroll: the first frame
-    // after a seek or a pause.
-    void put(GstSamplePtr sample, bool preroll = false);
-
-    // GUI thread: frames already made are not to be shown (the pipeline is
-    // about to seek for another window): the waiting one is dropped, and so
-    // is every frame until the next preroll frame.
-    void dropUntilPreroll();
+    // Streaming thread: leaves the newest frame.
+    void put(GstSamplePtr sample);
 
     // GUI thread: the waiting frame, if any; the slot is empty afterwards.
     GstSamplePtr take();
 
+    // Any thread: the picture goes black; a frame waiting is dropped. Frames
+    // put afterwards show again.
+    void blank();
+    // GUI thread: whether the picture went black since the last call. A
+    // frame taken afterwards came later.
+    bool takeBlank();
+    // GUI thread: a seek is on its way. Drops the waiting frame and refuses
+    // frames until the seek with the returned number has flushed the sink.
+    quint64 awaitSeek();
+    // Worker: the seek with this number is being made now.
+    void seekStarting(quint64 seek);
+    // Worker: that seek could not be made; frames are taken again.
+    void seekFailed(quint64 seek);
+    // Streaming thread: a flush has reached the sink.
+    void flushed();
+
 private:
+    bool open() const { return passed_ >= awaited_; }
+
     std::mutex mutex_;
     GstSamplePtr slot_;
+    bool blank_ = false;
     Notify notify_;
-    bool dropping_ = false;
+    quint64 awaited_ = 0; // the newest seek asked for
+    quint64 starting_ = 0; // the seek being made
+    quint64 passed_ = 0;  // the newest seek whose flush reached the sink
 };

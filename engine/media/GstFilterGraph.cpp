@@ -186,6 +186,13 @@ private:
         return pipeline_->rendered() ? S_OK : E_UNEXPECTED;
     }
 
+    // 100 ns units as GStreamer time; none for what it cannot hold.
+    static GstClockTime unitsToStreamTime(LONGLONG units)
+    {
+        constexpr LONGLONG largest = G_MAXINT64 / 100;
+        return units < 0 ? 0 : (units > largest ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(units) * 100);
+    }
+
     static int clampToInt(long v)
     {
         constexpr long lo = -(1L << 24), hi = 1L << 24; // far beyond any screen
@@ -208,6 +215,13 @@ private:
     {
         if (window_)
             window_->detach();
+    }
+    HRESULT relaySeek(LONGLONG units) override
+    {
+        const HRESULT hr = pipeline_->seekTo(units);
+        if (SUCCEEDED(hr) && window_)
+            window_->expectMoment(unitsToStreamTime(units));
+        return hr;
     }
     void relayPipelineReplaced() override
     {
@@ -244,7 +258,8 @@ namespace {
 // The elements every graph is built from; without them no graph can be.
 bool graphElementsInstalled()
 {
-    for (const char *name : {"playbin", "videoconvertscale", "capsfilter", "appsink", "scaletempo", "fakesink"}) {
+    for (const char *name : {"playbin", "deinterlace", "videoconvertscale", "capsfilter", "videoflip", "appsink",
+                             "scaletempo", "fakesink"}) {
         GstElementFactory *factory = gst_element_factory_find(name);
         if (!factory)
             return false;

@@ -4,18 +4,33 @@
 
 #include <mutex>
 
-bool CatchUpRule::decode(GstClockTimeDiff lateNs, bool keyFrame)
+bool CatchUpRule::decode(const Picture &picture)
 {
-    if (keyFrame)
+    if (picture.keyFrame) {
+        // Decoded however late: the skip ends here, so the cell moves on
+        // even when no key frame comes in time.
+        if (skipping_)
+            resumedAt_ = picture.pts;
         skipping_ = false;
-    else if (skipping_)
+    } else if (skipping_) {
         return false;
-    else if (lateNs > (settling_ ? SettlingNs : FarBehindNs)) {
+    } else if (GST_CLOCK_TIME_IS_VALID(resumedAt_) && GST_CLOCK_TIME_IS_VALID(picture.pts) &&
+               picture.pts < resumedAt_) {
+        return false; // a leading picture of the key frame the skip ended on
+    } else if (landed_ && picture.lateNs > (settling_ ? SettlingNs : FarBehindNs)) {
         skipping_ = true;
         settling_ = false;
+        resumedAt_ = GST_CLOCK_TIME_NONE;
         return false;
     }
-    if (lateNs <= FarBehindNs)
+    if (!picture.keyFrame && GST_CLOCK_TIME_IS_VALID(picture.pts) && GST_CLOCK_TIME_IS_VALID(resumedAt_) &&
+        picture.pts > resumedAt_)
+        resumedAt_ = GST_CLOCK_TIME_NONE;
+    if (picture.inSegment)
+        landed_ = true;
+    // Only a picture whose lateness is known ends the settling: the run-up
+    // after the landing (pictures shown before it) is not timed.
+    if (landed_ && picture.inSegment && picture.lateNs <= FarBehindNs)
         settling_ = false;
     return true;
 }
@@ -45,23 +60,26 @@ struct InputWatch {
     InputWatch &operator=(const InputWatch &) = delete;
 };
 
-// How late a picture of the element's stream is now, on the graph's time
-// line; 0 when that cannot be told (not playing, no clock, no time stamp).
-GstClockTimeDiff lateness(GstElement *element, GstElement *graph, const GstSegment &segment, GstClockTime pts)
+// Where a picture of the element's stream stands on the graph's time line:
+// whether it falls inside the segment, and how late it is now (0 when that
+// cannot be told: not playing, no clock, no time stamp).
+void placePicture(GstElement *element, GstElement *graph, const GstSegment &segment, CatchUpRule::Picture &picture)
 {
-    if (!GST_CLOCK_TIME_IS_VALID(pts) || segment.format != GST_FORMAT_TIME || GST_STATE(element) != GST_STATE_PLAYING)
-        return 0;
-    const GstClockTime runningTime = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, pts);
+    picture.lateNs = 0;
+    picture.inSegment = true;
+    if (!GST_CLOCK_TIME_IS_VALID(picture.pts) || segment.format != GST_FORMAT_TIME)
+        return;
+    const GstClockTime runningTime = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, picture.pts);
+    picture.inSegment = GST_CLOCK_TIME_IS_VALID(runningTime);
+    if (!picture.inSegment || GST_STATE(element) != GST_STATE_PLAYING)
+        return;
     GstClock *clock = gst_element_get_clock(element);
-    if (!clock || !GST_CLOCK_TIME_IS_VALID(runningTime)) {
-        if (clock)
-            gst_object_unref(clock);
-        return 0;
-    }
+    if (!clock)
+        return;
     const GstClockTime now = gst_clock_get_time(clock);
     gst_object_unref(clock);
     const GstClockTime due = gst_element_get_base_time(graph) + runningTime;
-    return GST_CLOCK_DIFF(due, now);
+    picture.lateNs = GST_CLOCK_DIFF(due, now);
 }
 
 GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
@@ -71,11 +89,13 @@ GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
         GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
         const GstElementPtr decoder(gst_pad_get_parent_element(pad));
         const GstElementPtr graph(static_cast<GstElement *>(g_weak_ref_get(&watch->graph)));
-        const bool keyFrame = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+        CatchUpRule::Picture picture;
+        picture.keyFrame = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+        picture.pts = GST_BUFFER_PTS(buffer);
         std::lock_guard lock(watch->mutex);
-        const GstClockTimeDiff late =
-            decoder && graph ? lateness(decoder.get(), graph.get(), watch->segment, GST_BUFFER_PTS(buffer)) : 0;
-        const bool decode = watch->rule.decode(late, keyFrame);
+        if (decoder && graph)
+            placePicture(decoder.get(), graph.get(), watch->segment, picture);
+        const bool decode = watch->rule.decode(picture);
         *watch->skipping = watch->rule.skipping();
         return decode ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
     }

@@ -2,9 +2,15 @@
 // give. Each decoder already leaves out pictures that nothing refers to when
 // they come late; a cell that still falls far behind its time line would
 // decode reference pictures only for its sink to throw them away late. Such
-// a cell instead skips its decoder's input to the next key frame, which
-// comes ahead of its time, so what is decoded from there on is shown.
-// Every cell follows the same rule, so the load is shed evenly.
+// a cell instead skips its decoder's input to the next key frame that can
+// still be shown in time, so what is decoded from there on is shown. Every
+// cell follows the same rule, so the load is shed evenly, and a cell stands
+// still at most until that key frame's moment: one key-frame interval.
+//
+// The rule never skips the picture a seek lands on: the first picture of a
+// new segment is always decoded, so a seek shows its own moment and never a
+// later key frame (the time line starts at the seek, while the decoder first
+// has to work its way up from the key frame before it).
 #pragma once
 
 #include <gst/gst.h>
@@ -18,14 +24,24 @@ public:
     // How late a picture may come to the decoder and still be decoded.
     static constexpr GstClockTimeDiff FarBehindNs = 250 * GST_MSECOND;
     // The same after a start or a seek, until a picture comes in time: the
-    // time line starts at the seek, while the decoder first has to work its
-    // way from a key frame to the seek's target.
+    // decoder may still catch up with what the seek's run-up cost.
     static constexpr GstClockTimeDiff SettlingNs = GST_SECOND;
 
-    // Whether to decode this picture: lateNs is how long ago it was due on
-    // screen (negative: still ahead), keyFrame whether it needs no earlier
-    // picture.
-    bool decode(GstClockTimeDiff lateNs, bool keyFrame);
+    struct Picture {
+        // How long ago it was due on screen (negative: still ahead); 0 when
+        // that cannot be told.
+        GstClockTimeDiff lateNs = 0;
+        // Needs no earlier picture.
+        bool keyFrame = false;
+        // Falls inside the segment being played: a seek's run-up from the
+        // key frame before its target does not, and is always decoded.
+        bool inSegment = true;
+        // Its presentation time, or GST_CLOCK_TIME_NONE.
+        GstClockTime pts = GST_CLOCK_TIME_NONE;
+    };
+
+    // Whether to decode this picture.
+    bool decode(const Picture &picture);
 
     // Whether the input is being skipped to the next key frame.
     bool skipping() const { return skipping_; }
@@ -35,16 +51,24 @@ public:
     {
         skipping_ = false;
         settling_ = true;
+        landed_ = false;
+        resumedAt_ = GST_CLOCK_TIME_NONE;
     }
 
 private:
     bool skipping_ = false;
     bool settling_ = true;
+    // A picture of the segment has been decoded since the last flush.
+    bool landed_ = false;
+    // The key frame a skip ended on: pictures that follow it in the stream
+    // but come before it on screen (open-GOP leading pictures) refer to
+    // pictures that were skipped, and would come out broken.
+    GstClockTime resumedAt_ = GST_CLOCK_TIME_NONE;
 };
 
 // Watches the input of a video decoder of a playing graph (the top-level
 // bin it is in) and applies the rule; the watch goes with the decoder's
-// sink pad. `skipping` follows the
-// rule's state, for the graph: a graph paused while its input skips would
-// preroll on the next key frame, ahead of where it stands.
+// sink pad. `skipping` follows the rule's state, for the graph: a graph
+// paused while its input skips would preroll on the next key frame, ahead
+// of where it stands.
 void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<std::atomic<bool>> skipping);

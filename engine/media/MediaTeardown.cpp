@@ -1,13 +1,19 @@
 #include "engine/media/MediaTeardown.h"
 
+#include "engine/media/PipelineDescription.h"
 #include "engine/media/PipelineWorker.h"
 
 #include <condition_variable>
+#include <malloc.h>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 class TeardownQueue {
 public:
@@ -24,12 +30,15 @@ public:
         worker_ = std::thread([this] { work(); });
     }
 
-    void shutdown()
+    // Whether the queue ran dry and its thread was joined before `until`.
+    bool shutdown(Clock::time_point until)
     {
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return !running_; });
+        if (!idle_.wait_until(lock, until, [this] { return !running_; }))
+            return false;
         if (worker_.joinable())
             worker_.join();
+        return true;
     }
 
     int pending()
@@ -38,19 +47,51 @@ public:
         return static_cast<int>(queue_.size()) + busy_;
     }
 
+    // The element being set to NULL and how long that has taken, and the
+    // groups still waiting behind it.
+    std::vector<std::string> describe()
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> lines;
+        if (current_) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f",
+                          std::chrono::duration<double>(Clock::now() - currentSince_).count());
+            lines.push_back("teardown of " + DescribePipeline(current_) + " for " + seconds + " s");
+        }
+        if (!queue_.empty())
+            lines.push_back("teardown: " + std::to_string(queue_.size()) + " more pipelines waiting");
+        return lines;
+    }
+
 private:
     void work()
     {
         std::unique_lock lock(mutex_);
         while (!queue_.empty()) {
-            std::vector<GstElementPtr> elements = std::move(queue_.front());
-            queue_.pop_front();
             busy_ = 1;
-            lock.unlock();
-            for (GstElementPtr &element : elements) {
-                gst_element_set_state(element.get(), GST_STATE_NULL);
-                element.reset();
+            while (!queue_.empty()) {
+                std::vector<GstElementPtr> elements = std::move(queue_.front());
+                queue_.pop_front();
+                for (GstElementPtr &element : elements) {
+                    current_ = element.get();
+                    currentSince_ = Clock::now();
+                    lock.unlock();
+                    gst_element_set_state(element.get(), GST_STATE_NULL);
+                    lock.lock();
+                    current_ = nullptr;
+                    // Released without the lock: the last reference may
+                    // finalize a whole pipeline.
+                    lock.unlock();
+                    element.reset();
+                    lock.lock();
+                }
             }
+            // The pipelines' memory was freed in their streaming threads'
+            // own heaps, which keep it for threads that are gone: handed
+            // back to the system, a closed table costs no memory.
+            lock.unlock();
+            malloc_trim(0);
             lock.lock();
             busy_ = 0;
         }
@@ -63,7 +104,10 @@ private:
     std::deque<std::vector<GstElementPtr>> queue_;
     std::thread worker_;
     bool running_ = false;
-    int busy_ = 0;
+    int busy_ = 0; // groups are being torn down
+    // The element being set to NULL; alive while set, its group holds it.
+    GstElement *current_ = nullptr;
+    Clock::time_point currentSince_;
 };
 
 TeardownQueue &teardownQueue()
@@ -81,11 +125,18 @@ void TearDownLater(std::vector<GstElementPtr> elements)
     teardownQueue().hand(std::move(elements));
 }
 
-void ShutdownMediaTeardown()
+std::vector<std::string> ShutdownMediaTeardown(std::chrono::milliseconds deadline)
 {
+    const Clock::time_point until = Clock::now() + deadline;
+    std::vector<std::string> stuck;
     // Pipelines still busy with calls hand themselves over when done.
-    WaitForPipelineWorkers();
-    teardownQueue().shutdown();
+    if (!WaitForPipelineWorkers(until))
+        stuck = DescribeBusyPipelineWorkers();
+    if (!teardownQueue().shutdown(until)) {
+        for (std::string &line : teardownQueue().describe())
+            stuck.push_back(std::move(line));
+    }
+    return stuck;
 }
 
 int PendingTeardownCount()

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const char *SeekMarkName = "tessaplay-seek-mark";
+
 bool isMissingVideoDecoder(GstMessage *message)
 {
     if (!gst_is_missing_plugin_message(message))
@@ -24,9 +26,9 @@ bool isMissingVideoDecoder(GstMessage *message)
     return format && g_str_has_prefix(gst_structure_get_name(format), "video/");
 }
 
-// Posted from any thread; looks at the message and nothing else, but for a
-// streaming thread's entry, which that thread answers itself.
-GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer)
+// Whether the graph reads this kind of message; a streaming thread's entry
+// is answered by that thread itself, here.
+bool isGraphMessage(GstMessage *message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
@@ -34,15 +36,31 @@ GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer)
     case GST_MESSAGE_CLOCK_LOST:
     case GST_MESSAGE_LATENCY:
     case GST_MESSAGE_EOS:
-        return GST_BUS_PASS;
+    case GST_MESSAGE_APPLICATION:
+        return true;
     case GST_MESSAGE_ELEMENT:
-        return gst_is_missing_plugin_message(message) ? GST_BUS_PASS : GST_BUS_DROP;
+        return gst_is_missing_plugin_message(message);
     case GST_MESSAGE_STREAM_STATUS:
         LowerPriorityOfEnteringStreamingThread(message);
-        return GST_BUS_DROP;
+        return false;
     default:
-        return GST_BUS_DROP;
+        return false;
     }
+}
+
+// Posted from any thread; looks at the message and nothing else, but for an
+// error, which is also told at once. A dropped message is the handler's to
+// release: each one holds its source element, so one kept would keep the
+// whole pipeline (its threads' sockets, its buffers) alive after its graph
+// is gone.
+GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer onError)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && onError)
+        (*static_cast<std::function<void()> *>(onError))();
+    if (isGraphMessage(message))
+        return GST_BUS_PASS;
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 HRESULT errorCode(GstMessage *error)
@@ -60,9 +78,11 @@ HRESULT errorCode(GstMessage *error)
 
 } // namespace
 
-void KeepOnlyGraphMessages(GstBus *bus)
+void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError)
 {
-    gst_bus_set_sync_handler(bus, keepGraphMessages, nullptr, nullptr);
+    auto *handler = onError ? new std::function<void()>(std::move(onError)) : nullptr;
+    gst_bus_set_sync_handler(bus, keepGraphMessages, handler,
+                             [](gpointer h) { delete static_cast<std::function<void()> *>(h); });
 }
 
 HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking)
@@ -123,4 +143,30 @@ HRESULT PendingBusError(GstBus *bus)
             hr = VFW_E_UNSUPPORTED_STREAM;
     });
     return hr;
+}
+
+void PostSeekMark(GstElement *pipeline, guint32 seekSeqnum)
+{
+    GstStructure *mark = gst_structure_new(SeekMarkName, "seqnum", G_TYPE_UINT, seekSeqnum, nullptr);
+    gst_element_post_message(pipeline, gst_message_new_application(GST_OBJECT(pipeline), mark));
+}
+
+guint32 SeekMarkSeqnum(GstMessage *message)
+{
+    const GstStructure *s = GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION ? gst_message_get_structure(message)
+                                                                                : nullptr;
+    guint seqnum = 0;
+    if (!s || !gst_structure_has_name(s, SeekMarkName) || !gst_structure_get_uint(s, "seqnum", &seqnum))
+        return 0;
+    return seqnum;
+}
+
+std::string ErrorMessageText(GstMessage *error)
+{
+    GError *raw = nullptr;
+    gst_message_parse_error(error, &raw, nullptr);
+    const GErrorPtr err(raw);
+    const GCharPtr source(GST_MESSAGE_SRC(error) ? gst_object_get_name(GST_MESSAGE_SRC(error)) : nullptr);
+    std::string text = source ? std::string(source.get()) + ": " : std::string();
+    return text + (err && err->message ? err->message : "error");
 }

@@ -9,9 +9,12 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
-// Installs the filter; call before the pipeline leaves NULL.
-void KeepOnlyGraphMessages(GstBus *bus);
+// Installs the filter; call before the pipeline leaves NULL. `onError` runs
+// in the thread that posts an error, as it is posted: it may only touch what
+// the streaming threads may (the frame mailbox).
+void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError = {});
 
 // Waits until the pipeline has prerolled (ASYNC_DONE) or failed (ERROR), at
 // most `limit`. A missing video decoder fails the preroll even when the sound
@@ -24,3 +27,13 @@ void DrainBus(GstBus *bus, const std::function<void(GstMessage *)> &handle);
 
 // The first error waiting on the bus as a failure code, S_OK when none.
 HRESULT PendingBusError(GstBus *bus);
+
+// Posted on the pipeline's bus right before a seek goes out, so that the
+// graph can tell what came after it (an end of stream found by the seek
+// carries, from some demuxers, an older sequence number than the seek's).
+void PostSeekMark(GstElement *pipeline, guint32 seekSeqnum);
+// The seek's sequence number if the message is such a mark, else 0.
+guint32 SeekMarkSeqnum(GstMessage *message);
+
+// An error message's text, for a log: the element and what it said.
+std::string ErrorMessageText(GstMessage *error);

@@ -82,7 +82,7 @@ void resolveTable(const std::vector<Entry> &table)
         // A pipeline left over seeks for its new window: what it shows until
         // then belongs to another cell's stretch (the film's end).
         if (!picks[k].standsThere)
-            graph.relayPipeline()->mailbox()->dropUntilPreroll();
+            graph.relayPipeline()->mailbox()->awaitSeek();
         graph.relayPipelineReplaced();
     }
 
@@ -92,14 +92,14 @@ void resolveTable(const std::vector<Entry> &table)
         const bool handedOver = k != waiting.end() && picks[static_cast<std::size_t>(k - waiting.begin())].standsThere;
         if (!isTable) {
             if (table[i].waiting)
-                pipeline.seekTo(table[i].units);
+                table[i].graph->relaySeek(table[i].units);
             pipeline.leaveRelay();
         } else if (handedOver) {
             pipeline.goOnFrom(table[i].targetNs, stops[i]);
             ++servedWithoutSeeking;
         } else {
             if (table[i].waiting)
-                pipeline.seekTo(table[i].units);
+                table[i].graph->relaySeek(table[i].units);
             pipeline.stopBefore(stops[i]);
         }
     }
@@ -142,7 +142,7 @@ HRESULT Seek(RelayGraph &graph, LONGLONG units)
                            QCoreApplication::instance();
     if (!tableCell) {
         Forget(graph);
-        return pipeline.seekTo(units);
+        return graph.relaySeek(units);
     }
     Entry *entry = find(graph);
     const bool wait = pipeline.inRelay() || (entry && entry->waiting);
@@ -150,7 +150,7 @@ HRESULT Seek(RelayGraph &graph, LONGLONG units)
     if (wait)
         SharedSeekStart(); // the batch's time line starts with its first seek
     else
-        hr = pipeline.seekTo(units);
+        hr = graph.relaySeek(units);
     if (!entry) {
         batch.push_back({&graph});
         entry = &batch.back();
@@ -176,7 +176,7 @@ void Settle(RelayGraph &graph)
     if (!entry || !entry->waiting)
         return;
     entry->waiting = false;
-    graph.relayPipeline()->seekTo(entry->units);
+    graph.relaySeek(entry->units);
 }
 
 void Forget(RelayGraph &graph)

@@ -29,6 +29,8 @@ public:
     virtual const QString &relayFile() const = 0;
     virtual const QObject *relayOwner() const = 0;
     virtual std::unique_ptr<PlaybinPipeline> &relayPipeline() = 0;
+    // Seeks the pipeline the graph holds now, in 100 ns units.
+    virtual HRESULT relaySeek(LONGLONG units) = 0;
     // The graph's pipeline goes to another graph: its window stops taking
     // its frames.
     virtual void relayPipelineLeaving() = 0;

@@ -7,13 +7,19 @@
 #include "engine/media/MediaTeardown.h"
 #include "engine/media/PipelineBus.h"
 #include "engine/media/PipelineWorker.h"
+#include "engine/media/PlaybackTimeLine.h"
 #include "engine/media/RenderedFiles.h"
 #include "engine/media/SharedTimeLine.h"
 #include "engine/media/StillPicture.h"
 #include "engine/media/StreamingTasks.h"
+#include "engine/media/VideoEndWatch.h"
 #include "engine/media/VideoSinkBin.h"
 
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -60,7 +66,7 @@ gint64 unitsToNs(LONGLONG units)
 
 PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
-      seeksUnderWay_(std::make_shared<std::atomic<int>>(0)),
+      seeksMade_(std::make_shared<std::atomic<guint64>>(0)),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
       skipping_(std::make_shared<std::atomic<bool>>(false))
 {
@@ -85,10 +91,11 @@ void PlaybinPipeline::tearDown()
     }
     if (elements.empty())
         return;
-    // After the calls still waiting for the pipeline.
+    // In place of the calls still waiting for the pipeline: nobody will see
+    // what they would do.
     worker_->post([elements = std::make_shared<std::vector<GstElementPtr>>(std::move(elements))]() mutable {
         TearDownLater(std::move(*elements));
-    });
+    }, PipelineWorker::Kind::Final);
 }
 
 HRESULT PlaybinPipeline::render(const QString &path)
@@ -107,6 +114,9 @@ HRESULT PlaybinPipeline::render(const QString &path)
     }
     if (!known)
         RememberRenderedFile(path, {format_, durationNs_.value_or(-1)});
+    path_ = path;
+    // The orientation is known now, from this preroll or the one remembered.
+    videoSink_->setQuarterTurned(format_.quarterTurned);
     rendered_ = true;
     return S_OK;
 }
@@ -120,6 +130,8 @@ HRESULT PlaybinPipeline::build(const QString &path)
         return VFW_E_NOT_FOUND;
 
     playbin_ = MakeElement("playbin");
+    if (playbin_)
+        worker_->watch(playbin_.get(), uri.get());
     videoSink_ = std::make_unique<VideoSinkBin>(mailbox_);
     videoSink_->setFrameSize(frameSize_);
     audioSink_ = MakeAudioSink();
@@ -142,8 +154,10 @@ HRESULT PlaybinPipeline::build(const QString &path)
     // that graphs seeked together run on the same time line.
     gst_element_set_start_time(playbin_.get(), GST_CLOCK_TIME_NONE);
     TuneDecoders(playbin_.get(), skipping_);
+    BlankWhenVideoEndsEarly(videoSink_->sink(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
-    KeepOnlyGraphMessages(bus_.get());
+    // A failed pipeline's last picture is from another moment at once.
+    KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blank(); });
     return S_OK;
 }
 
@@ -163,7 +177,8 @@ HRESULT PlaybinPipeline::preroll()
              : PendingBusError(bus_.get());
     if (FAILED(hr))
         return hr;
-    if (DecodedStreamCount(playbin_.get()) == 0 || IsStillPicture(playbin_.get()))
+    // A film has a picture: sound alone, like a still picture, is not one.
+    if (!HasDecodedVideo(playbin_.get()) || IsStillPicture(playbin_.get()))
         return VFW_E_UNSUPPORTED_STREAM;
     format_ = ReadVideoFormat(playbin_.get());
     gint64 ns = -1;
@@ -195,9 +210,6 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     if (!rendered_)
         return E_UNEXPECTED;
     readBus();
-    // A state change the worker could not make may be asked for again.
-    if (stateChangeFailed_->exchange(false))
-        target_ = GST_STATE_VOID_PENDING;
     // Asking for the state the graph is already in changes nothing (a
     // repeated PAUSED would nudge the reported position).
     if (state == target_)
@@ -212,8 +224,12 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     } else {
         pausedRunningNs_ = now > base_ ? now - base_ : 0;
     }
-    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
-                   rate = rate_] {
+    // A parked pipeline moves on its time line alone.
+    if (parked_)
+        return S_OK;
+    worker_->post(
+        [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
+         rate = rate_] {
         // Paused while its decoder skips to the next key frame, the graph
         // would preroll on that frame, ahead of where it stands: it seeks
         // back to where it stands instead.
@@ -227,7 +243,8 @@ HRESULT PlaybinPipeline::changeState(GstState state)
         else if (standsAt >= 0)
             gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, standsAt,
                              GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-    });
+        },
+        PipelineWorker::Kind::State);
     return S_OK;
 }
 
@@ -267,17 +284,19 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     if (!rendered_)
         return E_UNEXPECTED;
     readBus();
+    // Failed, or out of data since the last seek: where its time line is.
+    if (failure_ || (atEnd_ && durationNs_)) {
+        lastPositionNs_ = timeLineNs();
+        units = nsToUnits(lastPositionNs_);
+        return S_OK;
+    }
     if (seekTargetNs_) {
-        if (*seeksUnderWay_ > 0 ||
+        if (*seeksMade_ < seeksPosted_ ||
             gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
             units = nsToUnits(*seekTargetNs_);
             return S_OK;
         }
         seekTargetNs_.reset();
-    }
-    if (atEnd_ && SUCCEEDED(duration(units))) {
-        lastPositionNs_ = *durationNs_;
-        return S_OK;
     }
     gint64 ns = -1;
     if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
@@ -330,22 +349,54 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
         base_ = SharedSeekStart();
         base = base_;
     }
+    originNs_ = positionNs;
+    lastPositionNs_ = positionNs;
+    const bool tryAgain = parked_;
+    if (tryAgain && !unpark())
+        return S_OK;
     GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, positionNs,
                                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     // The end of the film reached before this seek no longer counts; its
-    // message may still be on its way, and carries an older number.
+    // message may still be on its way. One read after the seek's mark, or
+    // with the seek's number, is this seek's.
     seekSeqnum_ = gst_event_get_seqnum(event);
+    seekMarked_ = false;
     atEnd_ = false;
-    ++*seeksUnderWay_;
+    const guint64 ticket = ++seeksPosted_;
+    // No picture from before the seek once it is asked for.
+    const quint64 framesAfter = mailbox_->awaitSeek();
     const std::shared_ptr<GstEvent> seekEvent(event, [](GstEvent *e) { gst_event_unref(e); });
-    worker_->post([playbin = newRef(playbin_.get()), underWay = seeksUnderWay_, seekEvent, base] {
-        if (GST_CLOCK_TIME_IS_VALID(base))
-            gst_element_set_base_time(playbin.get(), base);
-        gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get()));
-        --*underWay;
-    });
+    // A pipeline tried again prerolls from READY first, within a bounded
+    // time, and runs again after the seek if the graph runs. That seek is
+    // never superseded: a newer one finds the pipeline unparked.
+    const GstState resume = tryAgain ? target_ : GST_STATE_VOID_PENDING;
+    worker_->post(
+        [playbin = newRef(playbin_.get()), made = seeksMade_, failed = stateChangeFailed_, mailbox = mailbox_,
+         seekEvent, base, ticket, framesAfter, resume] {
+            if (resume != GST_STATE_VOID_PENDING &&
+                (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+                 gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) !=
+                     GST_STATE_CHANGE_SUCCESS)) {
+                *failed = true;
+                mailbox->seekFailed(framesAfter);
+                *made = ticket;
+                return;
+            }
+            if (GST_CLOCK_TIME_IS_VALID(base))
+                gst_element_set_base_time(playbin.get(), base);
+            mailbox->seekStarting(framesAfter);
+            PostSeekMark(playbin.get(), gst_event_get_seqnum(seekEvent.get()));
+            if (!gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get()))) {
+                *failed = true;
+                mailbox->seekFailed(framesAfter);
+            } else if (resume == GST_STATE_PLAYING &&
+                       gst_element_set_state(playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+                *failed = true;
+            }
+            *made = ticket;
+        },
+        tryAgain ? PipelineWorker::Kind::Ordered : PipelineWorker::Kind::Seek);
     seekTargetNs_ = positionNs;
-    lastPositionNs_ = positionNs;
     return S_OK;
 }
 
@@ -360,6 +411,8 @@ void PlaybinPipeline::readBus()
 {
     if (!bus_)
         return;
+    if (stateChangeFailed_->exchange(false))
+        fail(QStringLiteral("a state change or a seek failed"));
     DrainBus(bus_.get(), [this](GstMessage *message) {
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_CLOCK_LOST:
@@ -375,12 +428,70 @@ void PlaybinPipeline::readBus()
         case GST_MESSAGE_LATENCY:
             gst_bin_recalculate_latency(GST_BIN(playbin_.get()));
             break;
+        case GST_MESSAGE_APPLICATION:
+            if (seekSeqnum_ != 0 && SeekMarkSeqnum(message) == seekSeqnum_)
+                seekMarked_ = true;
+            break;
         case GST_MESSAGE_EOS:
-            if (seekSeqnum_ == 0 || gst_message_get_seqnum(message) == seekSeqnum_)
+            if (seekSeqnum_ == 0 || seekMarked_ || gst_message_get_seqnum(message) == seekSeqnum_)
                 atEnd_ = true;
             break;
+        case GST_MESSAGE_ERROR:
+            fail(QString::fromStdString(ErrorMessageText(message)));
+            break;
         default:
-            break; // errors during play stop the picture; positions tell the rest
+            break;
         }
     });
+}
+
+namespace {
+
+std::pair<qint64, qint64> fileStamp(const QString &path)
+{
+    const QFileInfo file(path);
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+} // namespace
+
+void PlaybinPipeline::fail(const QString &why)
+{
+    if (parked_ || !playbin_)
+        return;
+    if (!failure_) {
+        failure_ = why;
+        qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
+    }
+    parked_ = true;
+    parkedFile_ = fileStamp(path_);
+    seekTargetNs_.reset();
+    // Whatever the streaming threads still try ends in READY; the frames and
+    // buffers the decoders hold go with it, and so does the last picture.
+    worker_->post([playbin = newRef(playbin_.get()), mailbox = mailbox_] {
+        gst_element_set_state(playbin.get(), GST_STATE_READY);
+        mailbox->blank();
+    });
+}
+
+bool PlaybinPipeline::unpark()
+{
+    const std::pair<qint64, qint64> stamp = fileStamp(path_);
+    if (stamp == parkedFile_)
+        return false;
+    parked_ = false;
+    return true;
+}
+
+GstClockTime PlaybinPipeline::runningNs() const
+{
+    if (target_ != GST_STATE_PLAYING)
+        return pausedRunningNs_;
+    const GstClockTime now = SystemClockNow();
+    return now > base_ ? now - base_ : 0;
+}
+
+gint64 PlaybinPipeline::timeLineNs() const
+{
+    return TimeLinePositionNs(originNs_, runningNs(), rate_, durationNs_);
 }

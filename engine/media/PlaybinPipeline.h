@@ -2,7 +2,9 @@
 // and prerolling it, running, pausing, seeking, positions, the picture
 // format and the size frames are scaled to. GUI thread only; the streaming
 // threads reach nothing here but the frame mailbox. Seeks and state changes
-// are carried out by the pipeline's worker thread, in the order asked.
+// are carried out by the pipeline's worker thread, in the order asked; a
+// seek or state change that a newer one supersedes before it starts is
+// dropped.
 #pragma once
 
 #include "engine/media/ComTypes.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class FrameMailbox;
 class PipelineWorker;
@@ -51,7 +54,7 @@ public:
 
     const VideoFormat &videoFormat() const { return format_; }
 
-    // The size frames are scaled to; QSize() for the video's own size.
+    // The video window's size in device pixels, which frames are scaled to.
     void setFrameSize(QSize pixels);
 
     // Where the frames go; a window showing this pipeline takes them here.
@@ -91,16 +94,31 @@ private:
     HRESULT seek(double rate, gint64 positionNs);
     void readBus();
     void tearDown();
+    // Playback failed after the opening: records why (logged once), turns
+    // the picture black and parks the pipeline in READY, where its decoders
+    // let go of what they hold; the graph goes on along its time line.
+    void fail(const QString &why);
+    // A seek tries a parked pipeline again when its file has changed since
+    // it was parked: the data may be there now. Whether it does.
+    bool unpark();
+    // The running time since the last seek, standing still while paused.
+    GstClockTime runningNs() const;
+    gint64 timeLineNs() const;
     // Relay (PlaybinPipelineRelay.cpp).
     std::shared_ptr<PlaybackHold> holdRef();
     bool sinkSegment(GstSegment &segment) const;
-    std::optional<gint64> timeLineNs();
+    // Where the video sink's segment puts the time line now; none while a
+    // seek or a state change is under way.
+    std::optional<gint64> sinkTimeLineNs();
 
     std::shared_ptr<FrameMailbox> mailbox_;
+    QString path_;
     std::unique_ptr<PipelineWorker> worker_;
-    // Seeks handed to the worker and not yet made.
-    std::shared_ptr<std::atomic<int>> seeksUnderWay_;
-    // Set by the worker when a state change failed.
+    // The number of the last seek handed to the worker, and of the last one
+    // it made: a seek that a newer one supersedes is never made.
+    guint64 seeksPosted_ = 0;
+    std::shared_ptr<std::atomic<guint64>> seeksMade_;
+    // Set by the worker when a state change, a preroll or a seek failed.
     std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
     // Whether the video decoder's input skips to the next key frame now.
     std::shared_ptr<std::atomic<bool>> skipping_;
@@ -109,10 +127,11 @@ private:
     GstBusPtr bus_;
     std::unique_ptr<VideoSinkBin> videoSink_;
 
-    // Until a window gives its size, frames are made tiny: a graph prerolls
+    // The video window's size; none until a window gives it. Until then
+    // frames are made as small as the scaler safely takes: a graph prerolls
     // before its window exists, and a table of full-size first frames would
     // cost hundreds of megabytes for pictures nobody sees.
-    QSize frameSize_{16, 16};
+    QSize frameSize_;
     VideoFormat format_;
     bool rendered_ = false;
     GstState target_ = GST_STATE_PAUSED;
@@ -126,11 +145,22 @@ private:
     // preroll has ended: a seek moves the position at once.
     std::optional<gint64> seekTargetNs_;
     gint64 lastPositionNs_ = 0;
-    // The film has played to its end since the last seek (whose event
-    // carried seekSeqnum_; 0 before any): its position is then the
-    // duration, wherever the last picture or sound stopped short of it.
+    // The film's data has ended since the last seek (whose event carried
+    // seekSeqnum_; 0 before any): its position then follows its time line
+    // up to the duration, wherever the last picture or sound stopped.
     guint32 seekSeqnum_ = 0;
     bool atEnd_ = false;
+    // The mark the worker posts as the last seek goes out has been read:
+    // an end of stream read after it belongs to that seek.
+    bool seekMarked_ = false;
+    // Where in the film the last seek's time line starts.
+    gint64 originNs_ = 0;
+    // Why playback failed, once it has. The graph follows its time line
+    // from then on; its pipeline is parked, unless a seek tries it again.
+    std::optional<QString> failure_;
+    bool parked_ = false;
+    // The file's size and time of change when the pipeline was parked.
+    std::pair<qint64, qint64> parkedFile_;
     // The relay: where the pipeline stops, and the probes that stop it.
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;

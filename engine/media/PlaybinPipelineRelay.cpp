@@ -44,29 +44,24 @@ bool PlaybinPipeline::sinkSegment(GstSegment &segment) const
     return segment.format == GST_FORMAT_TIME;
 }
 
-std::optional<gint64> PlaybinPipeline::timeLineNs()
+std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
 {
-    if (!rendered_)
+    if (!rendered_ || failure_)
         return std::nullopt;
     LONGLONG units = 0;
     position(units); // also forgets a seek that is done
     GstSegment segment;
-    if (seekTargetNs_ || *seeksUnderWay_ > 0 || !sinkSegment(segment))
+    if (seekTargetNs_ || *seeksMade_ < seeksPosted_ || !sinkSegment(segment))
         return std::nullopt;
-    GstClockTime running = pausedRunningNs_;
-    if (target_ == GST_STATE_PLAYING) {
-        const GstClockTime now = SystemClockNow();
-        running = now > base_ ? now - base_ : 0;
-    }
     guint64 at = 0;
-    if (gst_segment_position_from_running_time_full(&segment, GST_FORMAT_TIME, running, &at) != 1)
+    if (gst_segment_position_from_running_time_full(&segment, GST_FORMAT_TIME, runningNs(), &at) != 1)
         return std::nullopt;
     return static_cast<gint64>(at);
 }
 
 std::optional<gint64> PlaybinPipeline::standsAtNs()
 {
-    const std::optional<gint64> line = timeLineNs();
+    const std::optional<gint64> line = sinkTimeLineNs();
     if (!line || !stopNs_)
         return line;
     // Its picture has not gone past the stop, and its time line has reached
@@ -139,6 +134,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     }
     hold->holdBefore(next);
     seekTargetNs_ = targetNs;
+    originNs_ = targetNs;
     lastPositionNs_ = targetNs;
     atEnd_ = false;
     return S_OK;

@@ -12,6 +12,10 @@
 namespace {
 
 constexpr const char *ApplicationName = "Tessaplay Devo";
+// Pauses between attempts to reach a lost server: soon at first, then no
+// more often than every few seconds (as the volume client does).
+constexpr pa_usec_t FirstRetryDelay = 250 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t LongestRetryDelay = 3 * PA_USEC_PER_SEC;
 
 // Operations are fire and forget: their effect is ordered before anything
 // asked of the stream later.
@@ -82,6 +86,10 @@ PulsePlaybackStream::~PulsePlaybackStream()
         return;
     {
         Lock lock(loop_.get());
+        if (retryTimer_) {
+            pa_threaded_mainloop_get_api(loop_.get())->time_free(retryTimer_);
+            retryTimer_ = nullptr;
+        }
         if (stream_) {
             pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
             pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
@@ -111,11 +119,6 @@ bool PulsePlaybackStream::Open(const PlaybackRequest &request, std::chrono::mill
     loop_.reset(pa_threaded_mainloop_new());
     if (!loop_)
         return false;
-    context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop_.get()), ApplicationName));
-    if (!context_)
-        return false;
-    pa_context_set_state_callback(
-        context_.get(), [](pa_context *, void *self) { wake(self); }, this);
     if (pa_threaded_mainloop_start(loop_.get()) < 0)
         return false;
 
@@ -123,8 +126,10 @@ bool PulsePlaybackStream::Open(const PlaybackRequest &request, std::chrono::mill
     const DeadlineTimer timer(loop_.get(), deadline, &timedOut_, &PulsePlaybackStream::wake, this);
     if (!timer.armed())
         return false;
-    if (pa_context_connect(context_.get(), request_.server.empty() ? nullptr : request_.server.c_str(),
-                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop_.get());
+    retryDelay_ = FirstRetryDelay;
+    retryTimer_ = api->time_new(api, nullptr, &PulsePlaybackStream::onRetryTimer, this);
+    if (!retryTimer_ || !connect())
         return false;
     Progress now = progress();
     while (now == Progress::Connecting && !timedOut_) {
@@ -134,8 +139,72 @@ bool PulsePlaybackStream::Open(const PlaybackRequest &request, std::chrono::mill
     return now != Progress::Failed;
 }
 
+bool PulsePlaybackStream::connect()
+{
+    if (stream_) {
+        pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
+        pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
+        stream_.reset();
+    }
+    if (context_) {
+        pa_context_set_state_callback(context_.get(), nullptr, nullptr);
+        pa_context_disconnect(context_.get());
+        context_.reset();
+    }
+    context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop_.get()), ApplicationName));
+    if (!context_) {
+        retryLater();
+        return false;
+    }
+    pa_context_set_state_callback(context_.get(), &PulsePlaybackStream::onConnectionState, this);
+    if (pa_context_connect(context_.get(), request_.server.empty() ? nullptr : request_.server.c_str(),
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        retryLater();
+        return false;
+    }
+    return true;
+}
+
+void PulsePlaybackStream::retryLater()
+{
+    if (!retryTimer_)
+        return;
+    timeval at{};
+    pa_timeval_add(pa_gettimeofday(&at), retryDelay_);
+    pa_threaded_mainloop_get_api(loop_.get())->time_restart(retryTimer_, &at);
+    retryDelay_ = std::min(retryDelay_ * 2, LongestRetryDelay);
+}
+
+void PulsePlaybackStream::onConnectionState(pa_context *context, void *data)
+{
+    auto *self = static_cast<PulsePlaybackStream *>(data);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        self->retryDelay_ = FirstRetryDelay;
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        // A server that went away may come back (a restart): try again.
+        self->retryLater();
+        break;
+    default:
+        break;
+    }
+    wake(self);
+}
+
+void PulsePlaybackStream::onRetryTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *data)
+{
+    auto *self = static_cast<PulsePlaybackStream *>(data);
+    self->connect();
+    // A writer waiting for the old stream learns it is gone.
+    wake(self);
+}
+
 PulsePlaybackStream::Progress PulsePlaybackStream::progress()
 {
+    if (!context_)
+        return Progress::Failed;
     const pa_context_state_t connection = pa_context_get_state(context_.get());
     if (!PA_CONTEXT_IS_GOOD(connection))
         return Progress::Failed;
@@ -145,6 +214,7 @@ PulsePlaybackStream::Progress PulsePlaybackStream::progress()
         stream_.reset(pa_stream_new(context_.get(), request_.streamName.c_str(), &request_.sample, &request_.channels));
         if (!stream_)
             return Progress::Failed;
+        corked_ = false;
         pa_stream_set_state_callback(
             stream_.get(), [](pa_stream *, void *self) { wake(self); }, this);
         pa_stream_set_write_callback(

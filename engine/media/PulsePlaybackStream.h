@@ -6,6 +6,7 @@
 
 #include <pulse/channelmap.h>
 #include <pulse/def.h>
+#include <pulse/mainloop-api.h>
 #include <pulse/sample.h>
 
 #include <chrono>
@@ -37,6 +38,11 @@ public:
     // `deadline`. False when the server refused or could not be reached; a
     // server that is merely slow is waited for in the background, and
     // writes are dropped until the stream is ready. Call once.
+    //
+    // A connection that fails, at first or during play (the server was
+    // restarted), is tried again in the background with growing pauses, as
+    // long as the object lives; the stream opens again on the first write
+    // after the connection is back.
     bool Open(const PlaybackRequest &request, std::chrono::milliseconds deadline);
 
     enum class WriteResult { Written, Interrupted, Dropped };
@@ -77,6 +83,12 @@ private:
     Progress progress();
     bool usable() const;
     static void wake(void *self);
+    // Connection state changes, and the retries after a failed connection;
+    // in the loop's thread.
+    static void onConnectionState(pa_context *context, void *self);
+    static void onRetryTimer(pa_mainloop_api *api, pa_time_event *event, const struct timeval *when, void *self);
+    bool connect();
+    void retryLater();
 
     // Destroyed in reverse order, after the loop thread has stopped.
     std::unique_ptr<pa_threaded_mainloop, LoopFree> loop_;
@@ -84,6 +96,8 @@ private:
     std::unique_ptr<pa_stream, StreamUnref> stream_;
     PlaybackRequest request_;
     // Guarded by the loop's lock.
+    pa_time_event *retryTimer_ = nullptr;
+    pa_usec_t retryDelay_ = 0;
     bool writing_ = false;
     bool interrupted_ = false;
     bool corked_ = false;

@@ -90,12 +90,12 @@ gboolean Prepare(GstAudioSink *sink, GstAudioRingBufferSpec *spec)
     // graph: the picture matters more than its sound, and a graph that
     // fails to render is a cell that shows nothing. A slow one (dozens of
     // graphs opening at once on a loaded machine) is not waited for beyond
-    // the deadline: the sound joins in when the stream is ready.
+    // the deadline: the sound joins in when the stream is ready. The stream
+    // keeps trying to reach a server that is gone, so a restarted server
+    // gets the sound back.
     auto stream = std::make_shared<PulsePlaybackStream>();
-    if (!stream->Open(request, ConnectDeadline)) {
-        GST_WARNING_OBJECT(sink, "no sound server stream; playing silently");
-        stream.reset();
-    }
+    if (!stream->Open(request, ConnectDeadline))
+        GST_WARNING_OBJECT(sink, "no sound server stream yet; playing silently meanwhile");
     const std::lock_guard lock(state.mutex);
     state.stream = std::move(stream);
     return TRUE;

@@ -6,9 +6,10 @@
 //
 // When the server cannot be reached while the element prepares, or goes away
 // during play, the element carries on as a silent sink that keeps the pace
-// of the sound, so the picture plays on and no error is posted. A server
-// slow to answer is not waited for past a short deadline; the sound joins in
-// once the stream is ready.
+// of the sound, so the picture plays on and no error is posted; it keeps
+// trying to reach the server, and the sound comes back when the server
+// does. A server slow to answer is not waited for past a short deadline;
+// the sound joins in once the stream is ready.
 #pragma once
 
 // Registers the element in this process (once) and returns its factory

@@ -4,6 +4,8 @@
 #include <pulse/mainloop.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <optional>
 
 namespace {
@@ -60,12 +62,26 @@ bool SoundServerAnswers(std::chrono::milliseconds deadline)
 bool SoundServerAnswersRecently()
 {
     using Clock = std::chrono::steady_clock;
-    static std::optional<bool> answer;
-    static Clock::time_point askedAt;
-    const Clock::time_point now = Clock::now();
-    if (!answer || now - askedAt > AnswerLifetime) {
-        answer = SoundServerAnswers(ProbeDeadline);
-        askedAt = Clock::now();
+    struct Answer {
+        std::mutex mutex;
+        std::optional<bool> answers;
+        Clock::time_point askedAt;
+        bool asking = false;
+    };
+    // Never destroyed: a probe may still be running while the process ends.
+    static Answer *const known = new Answer;
+
+    std::lock_guard lock(known->mutex);
+    const bool stale = !known->answers || Clock::now() - known->askedAt > AnswerLifetime;
+    if (stale && !known->asking) {
+        known->asking = true;
+        std::thread([] {
+            const bool answers = SoundServerAnswers(ProbeDeadline);
+            std::lock_guard lock(known->mutex);
+            known->answers = answers;
+            known->askedAt = Clock::now();
+            known->asking = false;
+        }).detach();
     }
-    return *answer;
+    return known->answers.value_or(true);
 }

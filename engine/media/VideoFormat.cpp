@@ -1,8 +1,10 @@
 #include "engine/media/VideoFormat.h"
 
+#include "engine/media/DisplaySize.h"
 #include "engine/media/GstPtr.h"
 
 #include <gst/video/video.h>
+
 
 namespace {
 
@@ -13,12 +15,30 @@ int intProperty(GstElement *element, const char *name)
     return value;
 }
 
+// Whether the first video stream's orientation tag (how a phone marks a
+// picture it stored on its side, what videoflip's automatic direction
+// follows) turns the picture by 90 or 270 degrees, mirrored or not.
+bool quarterTurnedByTag(GstElement *playbin)
+{
+    GstTagList *rawTags = nullptr;
+    g_signal_emit_by_name(playbin, "get-video-tags", 0, &rawTags);
+    if (!rawTags)
+        return false;
+    gchar *orientation = nullptr;
+    const bool tagged = gst_tag_list_get_string(rawTags, GST_TAG_IMAGE_ORIENTATION, &orientation);
+    gst_tag_list_unref(rawTags);
+    if (!tagged)
+        return false;
+    const GCharPtr owned(orientation);
+    return g_str_has_suffix(owned.get(), "-90") || g_str_has_suffix(owned.get(), "-270");
+}
+
 } // namespace
 
 VideoFormat ReadVideoFormat(GstElement *playbin)
 {
     VideoFormat format;
-    if (intProperty(playbin, "n-video") <= 0)
+    if (!HasDecodedVideo(playbin))
         return format;
     GstPad *rawPad = nullptr;
     g_signal_emit_by_name(playbin, "get-video-pad", 0, &rawPad);
@@ -29,8 +49,12 @@ VideoFormat ReadVideoFormat(GstElement *playbin)
     GstVideoInfo info;
     if (!caps || !gst_video_info_from_caps(&info, caps.get()))
         return format;
-    format.width = GST_VIDEO_INFO_WIDTH(&info);
-    format.height = GST_VIDEO_INFO_HEIGHT(&info);
+    format.quarterTurned = quarterTurnedByTag(playbin);
+    const DisplaySize shown = ComputeDisplaySize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                                                 GST_VIDEO_INFO_PAR_N(&info), GST_VIDEO_INFO_PAR_D(&info),
+                                                 format.quarterTurned);
+    format.width = shown.width;
+    format.height = shown.height;
     const int num = GST_VIDEO_INFO_FPS_N(&info);
     const int den = GST_VIDEO_INFO_FPS_D(&info);
     if (num > 0 && den > 0)
@@ -38,7 +62,7 @@ VideoFormat ReadVideoFormat(GstElement *playbin)
     return format;
 }
 
-int DecodedStreamCount(GstElement *playbin)
+bool HasDecodedVideo(GstElement *playbin)
 {
-    return intProperty(playbin, "n-video") + intProperty(playbin, "n-audio");
+    return intProperty(playbin, "n-video") > 0;
 }

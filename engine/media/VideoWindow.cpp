@@ -2,6 +2,7 @@
 
 #include "engine/Truncate.h"
 #include "engine/media/FrameMailbox.h"
+#include "engine/media/FrameSize.h"
 
 #include <QPainter>
 
@@ -37,6 +38,21 @@ void VideoWindow::detach()
     mailbox_->setNotify({});
 }
 
+void VideoWindow::expectMoment(GstClockTime streamTime)
+{
+    // Closer than this, the held picture stands for the moment well enough
+    // until the seek's own comes (a rate change, a nudge).
+    constexpr GstClockTimeDiff NearNs = 500 * GST_MSECOND;
+    if (frame_.image.isNull() || !GST_CLOCK_TIME_IS_VALID(frame_.streamTime) || !GST_CLOCK_TIME_IS_VALID(streamTime))
+        return;
+    const GstClockTimeDiff distance = GST_CLOCK_DIFF(frame_.streamTime, streamTime);
+    if (distance >= -NearNs && distance <= NearNs)
+        return;
+    frame_ = FrameImage{};
+    framePainted_ = true;
+    update();
+}
+
 QSize VideoWindow::pixelSize() const
 {
     const double ratio = devicePixelRatioF();
@@ -45,6 +61,10 @@ QSize VideoWindow::pixelSize() const
 
 void VideoWindow::takeFrame()
 {
+    if (mailbox_->takeBlank() && !frame_.image.isNull()) {
+        frame_ = FrameImage{};
+        update();
+    }
     GstSamplePtr sample = mailbox_->take();
     if (!sample)
         return;
@@ -59,7 +79,9 @@ void VideoWindow::takeFrame()
 void VideoWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (frame_.image.isNull())
+    // A window too small for a picture gets frames of the smallest size,
+    // which it does not show: it has no picture yet.
+    if (frame_.image.isNull() || !WindowShowsPicture(pixelSize()))
         painter.fillRect(rect(), Qt::black);
     else
         painter.drawImage(rect(), frame_.image);

@@ -1,5 +1,6 @@
 // A graph's video window: a plain child widget of the owner panel that
-// paints the newest frame from the graph's mailbox, black until one arrives.
+// paints the newest frame from the graph's mailbox, black until one arrives
+// and whenever the graph has no picture for the moment.
 // It takes no input: mouse events go to the panel underneath, as they would
 // reach the owner of a child video window.
 #pragma once
@@ -24,13 +25,19 @@ public:
 
     // Takes frames from another mailbox from now on (its graph's pipeline
     // was handed over; detach() from the old one first, before another
-    // window takes that one over); a frame waiting there is shown at once.
+    // window takes that one over).
     void showFramesFrom(std::shared_ptr<FrameMailbox> mailbox);
 
-    // The frame shown now: its picture (null before the first) and where in
+    // The frame shown now: its picture (null before the first, and while the
+    // picture is black for want of data) and where in
     // the film it belongs, in nanoseconds.
     const QImage &frame() const { return frame_.image; }
     GstClockTime frameStreamTime() const { return frame_.streamTime; }
+
+    // The graph is seeking to this moment of the film (nanoseconds): a
+    // picture held from far away goes, and the window stays black until
+    // the seek's own picture comes, rather than show another moment.
+    void expectMoment(GstClockTime streamTime);
 
     // The window's size in device pixels, the size frames are scaled to.
     QSize pixelSize() const;

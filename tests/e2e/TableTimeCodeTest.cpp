@@ -13,7 +13,7 @@
 #include "table/MiddleButton.h"
 #include "tests/support/MediaClips.h"
 #include "tests/support/PollUntil.h"
-#include "tests/support/TimeCodeClip.h"
+#include "tests/support/TimeCodeFrames.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -79,7 +79,7 @@ protected:
     {
         if (!clips)
             clips = new MediaClips;
-        clip = clips->make(TimeCodeRecipe(shape.fps, shape.seconds, shape.keyframeInterval));
+        clip = clips->make(TimeCode::Recipe(shape.fps, shape.seconds, shape.keyframeInterval));
         ASSERT_FALSE(clip.isEmpty()) << clips->lastError().toStdString();
         player = PlayerState{};
         SetMessageSink([this](const QString &text) { messages.push_back(text.toStdString()); });
@@ -118,7 +118,7 @@ protected:
         const QImage image = form->Panel1->grab().toImage();
         std::vector<int> frames;
         for (int i = 0; i < shape.cells(); ++i)
-            frames.push_back(ReadFrameNumber(image, CellRect(i), shape.fps, shape.seconds));
+            frames.push_back(TimeCode::ReadFrameNumber(image, CellRect(i), TimeCode::BitsFor(shape.fps * shape.seconds)));
         return frames;
     }
 
@@ -222,7 +222,7 @@ TEST_F(TableTimeCode, AMiddleClickOpensTheCellsMomentFullSize)
     PollUntil(
         [&] {
             const QImage image = form->Panel3->grab().toImage();
-            shown = ReadFrameNumber(image, image.rect(), Fps, Seconds);
+            shown = TimeCode::ReadFrameNumber(image, image.rect(), TimeCode::BitsFor(Fps * Seconds));
             return std::abs(shown - expected) <= 1;
         },
         30s);

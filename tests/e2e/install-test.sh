@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the built program into a staging folder and checks what a desktop
-# gets: the program and its bin/ link, the help file beside the program, a
-# valid .desktop file, the icon and valid AppStream metainfo. On an X display
-# it then starts the program both from the build tree and through the staged
-# bin/ link and chooses Help > Manual: each must ask the desktop to open the
-# TessaplayDevo.chm of its own folder, which must be the real manual.
+# gets: the program and its bin/ link, the help file and the manual's web
+# pages beside the program, a valid .desktop file, the icon and valid
+# AppStream metainfo. On an X display it then starts the program both from the
+# build tree and through the staged bin/ link and chooses Help > Manual: each
+# must ask the desktop to open the TessaplayDevo.chm of its own folder when an
+# application for it is installed, and the manual's index page beside the
+# program when none is.
 #
 #   install-test.sh BUILD_DIR HELP_FILE_BUILT(ON|OFF)
 set -uo pipefail
@@ -65,11 +67,25 @@ else
   check "no dangling help link without a help file" test ! -e "$stage/lib/tessaplay-devo/TessaplayDevo.chm" -a ! -L "$stage/lib/tessaplay-devo/TessaplayDevo.chm"
 fi
 
+# The manual as web pages: in share/doc, linked beside the program, and a copy
+# beside the program in the build tree; the pages of docs/manual, all of them.
+manual="$stage/share/doc/tessaplay-devo/manual"
+same_pages() { # same_pages FOLDER
+  diff -r -x '*.hh?' "$(dirname "$0")/../../docs/manual" "$1" >/dev/null
+}
+check "the manual's pages are in share/doc/tessaplay-devo/manual" test -f "$manual/index.html" -a ! -L "$manual"
+check "the installed pages are those of docs/manual" same_pages "$manual"
+check "manual beside the program reaches the installed pages" \
+  test "$(readlink -f "$stage/lib/tessaplay-devo/manual")" = "$(readlink -f "$manual")"
+check "the build tree has the pages beside the program" same_pages "$build/manual"
+
 # Desktop entry, icon and metainfo, as validated by the freedesktop tools.
 desktop_value() { sed -n "s/^$1=//p" "$desktop" | head -1; }
 check "the desktop file is installed as $id.desktop" test -f "$desktop"
 check "desktop-file-validate accepts the desktop file" desktop-file-validate "$desktop"
-check "the desktop file starts the installed program" test -x "$stage/bin/$(desktop_value Exec)"
+exec_line=$(desktop_value Exec)
+check "the desktop file starts the installed program" test -x "$stage/bin/${exec_line%% *}"
+check "the desktop file passes the chosen files to the program (%F)" test "$exec_line" = "TessaplayDevo %F"
 check "the desktop file names the installed icon" test "$(desktop_value Icon)" = "$id"
 check "the desktop file's categories" test "$(desktop_value Categories)" = "AudioVideo;Video;Player;"
 check "the icon is in the hicolor theme as scalable SVG" test -f "$icon"
@@ -87,7 +103,7 @@ if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.lo
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "# Depends: $depends"
   for needed in libqt6widgets6 libgstreamer1.0-0 libpulse0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
-    gstreamer1.0-libav gstreamer1.0-pulseaudio; do
+    gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio; do
     check "the package depends on $needed" grep -q "\b$needed\b" <<<"$depends"
   done
   check "the package holds what the staged install holds, under /usr" \
@@ -99,8 +115,29 @@ else
 fi
 
 # Help > Manual of the real program, from the build tree and installed.
-manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE
-  local exe=$1 expected=$2 record="$work/opened.txt" fake="$work/fake-bin"
+# The desktop's applications, as the program looks them up: the MIME database
+# of the system, and only the applications a test puts in place: a browser,
+# and a help viewer or not.
+desktop_data="$work/desktop-data"
+mkdir -p "$desktop_data"
+ln -s /usr/share/mime "$desktop_data/mime"
+desktop_with() { # desktop_with FOLDER MIME_TYPE...: an application for each type
+  mkdir -p "$1/applications"
+  local folder=$1 type
+  shift
+  for type in "$@"; do
+    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true %%f\nMimeType=%s;\n' "$type" "$type" \
+      >"$folder/applications/test-${type//\//-}.desktop"
+  done
+  update-desktop-database "$folder/applications"
+}
+viewer="$work/with-help-viewer"
+desktop_with "$viewer" text/html application/vnd.ms-htmlhelp
+no_viewer="$work/browser-only"
+desktop_with "$no_viewer" text/html
+
+manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE APPLICATIONS_FOLDER
+  local exe=$1 expected=$2 applications=$3 record="$work/opened.txt" fake="$work/fake-bin"
   mkdir -p "$fake"
   # The desktop's opener, replaced by one that writes down what it is asked.
   printf '#!/bin/sh\necho "$@" >>"%s"\n' "$record" >"$fake/xdg-open"
@@ -111,7 +148,8 @@ manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE
   # for a moment, so a program that could not connect is started again.
   local window=
   for _ in 1 2 3; do
-    PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' "$exe" >"$work/program.log" 2>&1 &
+    PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' \
+      XDG_DATA_DIRS="$desktop_data" XDG_DATA_HOME="$applications" "$exe" >"$work/program.log" 2>&1 &
     program_pid=$!
     for _ in $(seq 300); do
       window=$(xdotool search --pid "$program_pid" --name 'lite version' 2>/dev/null | head -1)
@@ -152,14 +190,21 @@ manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "# no X display: Help > Manual not tried (scripts/test.sh provides one)"
 else
-  check "Help > Manual in the build tree opens TessaplayDevo.chm beside the program" \
-    manual_opened_by "$(readlink -f "$build/TessaplayDevo")" "$(readlink -f "$build")/TessaplayDevo.chm"
-  check "Help > Manual of the installed program, started through bin/, opens the link beside it" \
-    manual_opened_by "$stage/bin/TessaplayDevo" "$stage/lib/tessaplay-devo/TessaplayDevo.chm"
+  build_dir=$(readlink -f "$build")
   if [[ "$help_built" == ON ]]; then
+    check "Help > Manual in the build tree opens TessaplayDevo.chm beside the program in its viewer" \
+      manual_opened_by "$build_dir/TessaplayDevo" "$build_dir/TessaplayDevo.chm" "$viewer"
+    check "Help > Manual of the installed program, started through bin/, opens the link beside it in its viewer" \
+      manual_opened_by "$stage/bin/TessaplayDevo" "$stage/lib/tessaplay-devo/TessaplayDevo.chm" "$viewer"
     check "the file Help > Manual opens is the installed manual" \
       test "$(readlink -f "$stage/lib/tessaplay-devo/TessaplayDevo.chm")" = "$(readlink -f "$help")"
   fi
+  check "Help > Manual in the build tree without a help viewer opens the web pages beside the program in the browser" \
+    manual_opened_by "$build_dir/TessaplayDevo" "$build_dir/manual/index.html" "$no_viewer"
+  check "Help > Manual of the installed program without a help viewer opens the installed web pages in the browser" \
+    manual_opened_by "$stage/bin/TessaplayDevo" "$stage/lib/tessaplay-devo/manual/index.html" "$no_viewer"
+  check "the pages Help > Manual opens are the installed ones" \
+    test "$(readlink -f "$stage/lib/tessaplay-devo/manual/index.html")" = "$(readlink -f "$manual/index.html")"
 fi
 
 echo "# $failures check(s) failed"

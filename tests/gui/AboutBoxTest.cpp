@@ -240,7 +240,10 @@ TEST_F(AboutBoxTest, FirstShowingStaysOnTheDesktopsTopLeft)
 TEST_F(AboutBoxTest, TheLinkOpensTheProductPageAndTheDialogStays)
 {
     std::vector<QUrl> opened;
-    SetDesktopOpener([&](const QUrl &url) { opened.push_back(url); });
+    SetDesktopOpener([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
     box->show();
     const QPointF at(10, 5);
     QMouseEvent press(QEvent::MouseButtonPress, at, box->Comments->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,

@@ -34,6 +34,31 @@ TEST_F(Shell, ManualOpensTheHelpFileInTheProgramFolder)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(Shell, ManualFallsBackToTheWebPagesWhenNoApplicationTakesTheHelpFile)
+{
+    player.CurPath = QStringLiteral("/opt/tessaplay devo");
+    desktopLacksAnApplicationFor = [](const QUrl &url) { return url.path().endsWith(QLatin1String(".chm")); };
+    form->Manual1->trigger();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toLocalFile(), QStringLiteral("/opt/tessaplay devo/TessaplayDevo.chm"));
+    EXPECT_EQ(opened[1].toLocalFile(), QStringLiteral("/opt/tessaplay devo/manual/index.html"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Shell, ManualAsksNothingMoreWhenAnApplicationTakesTheHelpFile)
+{
+    form->Manual1->trigger();
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(Shell, ManualWithoutAnyViewerShowsNoMessage)
+{
+    desktopLacksAnApplicationFor = [](const QUrl &) { return true; };
+    form->Manual1Click();
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(Shell, ManualNamesTheFileAfterCurPath)
 {
     player.CurPath = QStringLiteral("/opt/tessaplay devo");

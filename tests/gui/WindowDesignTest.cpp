@@ -238,8 +238,6 @@ TEST_F(WindowDesign, ControlsHaveAccessibleNames)
                            form->BitBtn4};
     for (QWidget *w : controls)
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
-    for (int i = 0; i < form->StatusBar1->panelCount(); ++i)
-        EXPECT_FALSE(form->StatusBar1->panel(i)->accessibleName().isEmpty()) << "panel " << i;
 }
 
 } // namespace

@@ -147,26 +147,38 @@ TEST(FrameMailbox, TellsOncePerEmptySlotAndKeepsTheNewest)
     EXPECT_EQ(2, told);
 }
 
-// A pipeline handed to another window before it seeks: what it made for
-// its old place is not shown there, only what comes from its seek on.
-TEST(FrameMailbox, DropsFramesUntilTheNextPreroll)
+// Frames made before a seek (still on their way, or from a pipeline handed
+// to another window before it seeks) are not shown; those from after the
+// seek's flush are. A seek that could not be made opens the mailbox again.
+TEST(FrameMailbox, RefusesFramesFromBeforeASeekUntilItsFlush)
 {
     FrameMailbox mailbox;
     int told = 0;
     mailbox.setNotify([&told] { ++told; });
     mailbox.put(MailboxFrame(1));
-    mailbox.dropUntilPreroll();
-    EXPECT_FALSE(mailbox.take());
+    const quint64 seek = mailbox.awaitSeek();
+    EXPECT_FALSE(mailbox.take()); // the waiting frame went
     mailbox.put(MailboxFrame(2));
+    mailbox.seekStarting(seek);
+    mailbox.put(MailboxFrame(3)); // the flush has not reached the sink yet
     EXPECT_FALSE(mailbox.take());
     EXPECT_EQ(1, told);
 
-    mailbox.put(MailboxFrame(3), true);
+    mailbox.flushed();
     mailbox.put(MailboxFrame(4));
-    const GstSamplePtr taken = mailbox.take();
+    GstSamplePtr taken = mailbox.take();
     ASSERT_TRUE(taken);
     EXPECT_EQ(4u, GST_BUFFER_PTS(gst_sample_get_buffer(taken.get())));
     EXPECT_EQ(2, told);
+
+    const quint64 failing = mailbox.awaitSeek();
+    mailbox.put(MailboxFrame(5));
+    EXPECT_FALSE(mailbox.take());
+    mailbox.seekFailed(failing);
+    mailbox.put(MailboxFrame(6));
+    taken = mailbox.take();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(6u, GST_BUFFER_PTS(gst_sample_get_buffer(taken.get())));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "engine/media/PipelineRelay.h"
 #include "engine/media/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
-#include "tests/support/TimeCodeClip.h"
+#include "tests/support/TimeCodeFrames.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -45,7 +45,7 @@ struct Cell {
         const VideoWindow *w = window();
         if (!w || w->frame().isNull())
             return -1;
-        return ReadFrameNumber(w->frame(), w->frame().rect(), Fps, Seconds);
+        return TimeCode::ReadFrameNumber(w->frame(), w->frame().rect(), TimeCode::BitsFor(Fps * Seconds));
     }
 
     double position() const { return PositionSeconds(g.seek.get()); }
@@ -59,7 +59,7 @@ protected:
             p->resize(600, 150);
             p->show();
         }
-        clip = ClipPath(TimeCodeRecipe(Fps, Seconds, Fps));
+        clip = ClipPath(TimeCode::Recipe(Fps, Seconds, Fps));
         ASSERT_FALSE(clip.isEmpty());
     }
 

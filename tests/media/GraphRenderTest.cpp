@@ -117,9 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlayableCase{"H264AacMp4", H264AacMp4Recipe, 320, 240, 0.04},
                       PlayableCase{"Vp8VorbisWebm", Vp8VorbisWebmRecipe, 352, 288, 0.04},
                       PlayableCase{"Vp9OnlyWebm", Vp9OnlyWebmRecipe, 256, 144, 1.0 / 30.0},
-                      PlayableCase{"H264OnlyMp4", H264OnlyMp4Recipe, 160, 120, 0.02},
-                      // Sound only: renders, with no picture size.
-                      PlayableCase{"AacOnlyM4a", AacOnlyM4aRecipe, 0, 0, 0.0}),
+                      PlayableCase{"H264OnlyMp4", H264OnlyMp4Recipe, 160, 120, 0.02}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VariableFrameRate, ReportsNoFrameTime)
@@ -191,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Directory", [] { return Clips().directory(); }},
                       BadCase{"NamedPipe", [] { return Clips().namedPipe(); }},
                       // A picture has no time line to play: refused on purpose.
-                      BadCase{"StillPicture", [] { return Clips().stillPicture(); }}),
+                      BadCase{"StillPicture", [] { return Clips().stillPicture(); }},
+                      // Nor is sound alone a film: a table of black cells
+                      // playing one sound many times over is no answer.
+                      BadCase{"SoundOnlyM4a", [] { return Clips().make(AacOnlyM4aRecipe()); }},
+                      BadCase{"SoundOnlyMp3", [] { return Clips().make(Mp3OnlyRecipe()); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Hides every installed H.264 decoder from autoplugging for one test.

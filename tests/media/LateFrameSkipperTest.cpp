@@ -1,6 +1,8 @@
 // The catch-up rule for a decoder's input: pictures come in stream order,
 // each with how late it already is; far behind, the input skips to the next
-// key frame, and nothing is skipped while the graph keeps up.
+// key frame, and nothing is skipped while the graph keeps up. The picture a
+// seek lands on is never skipped, and a skip never ends in pictures that
+// refer to what it skipped.
 #include "engine/media/LateFrameSkipper.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@ struct Picture {
     GstClockTimeDiff lateNs;
     bool keyFrame;
     bool decoded; // expected
+    GstClockTime pts = GST_CLOCK_TIME_NONE;
+    bool inSegment = true;
 };
 
 struct RuleCase {
@@ -27,6 +31,16 @@ void PrintTo(const RuleCase &c, std::ostream *os)
     *os << c.name;
 }
 
+bool Decode(CatchUpRule &rule, const Picture &p)
+{
+    CatchUpRule::Picture picture;
+    picture.lateNs = p.lateNs;
+    picture.keyFrame = p.keyFrame;
+    picture.pts = p.pts;
+    picture.inSegment = p.inSegment;
+    return rule.decode(picture);
+}
+
 class CatchUp : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(CatchUp, DecodesWhatCanStillBeShown)
@@ -34,11 +48,15 @@ TEST_P(CatchUp, DecodesWhatCanStillBeShown)
     CatchUpRule rule;
     const std::vector<Picture> &pictures = GetParam().pictures;
     for (std::size_t i = 0; i < pictures.size(); ++i)
-        EXPECT_EQ(pictures[i].decoded, rule.decode(pictures[i].lateNs, pictures[i].keyFrame)) << "picture " << i;
+        EXPECT_EQ(pictures[i].decoded, Decode(rule, pictures[i])) << "picture " << i;
 }
 
 const GstClockTimeDiff Far = CatchUpRule::FarBehindNs;
 const GstClockTimeDiff Settling = CatchUpRule::SettlingNs;
+constexpr GstClockTime At(int ms)
+{
+    return static_cast<GstClockTime>(ms) * GST_MSECOND;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, CatchUp,
@@ -58,23 +76,57 @@ INSTANTIATE_TEST_SUITE_P(
                   {-460 * Ms, false, true},
                   // A key frame ends the skipping, not the settling.
                   {Far + 1, false, false}}},
-        RuleCase{"AKeyFrameIsDecodedHoweverLate", {{5000 * Ms, true, true}, {5040 * Ms, false, false}}},
-        RuleCase{"AfterASkipTheSettlingIsOver", {{Settling + 1, false, false}, {-100 * Ms, true, true}, {Far + 1, false, false}}},
+        RuleCase{"AKeyFrameIsDecodedHoweverLate", {{5000 * Ms, true, true}, {5040 * Ms, false, false}, {9000 * Ms, true, true}}},
+        // The run-up from the key frame before a seek's target is outside
+        // the segment and always decoded; the target itself is decoded
+        // however late it comes, so the seek shows its own moment and never
+        // a later key frame.
+        RuleCase{"TheSeeksOwnPictureIsDecodedHoweverLate",
+                 {{0, true, true, At(0), false},
+                  {0, false, true, At(40), false},
+                  {5000 * Ms, false, true, At(80)},
+                  {5040 * Ms, false, false, At(120)}}},
+        // Pictures shown before the landing one come after it in the
+        // stream (B-frames) and carry no lateness; they do not end the
+        // second the seek's catching up may take.
+        RuleCase{"TheRunUpAfterTheLandingKeepsTheSettling",
+                 {{0, true, true, At(0), false},
+                  {480 * Ms, false, true, At(160)},
+                  {0, false, true, At(80), false},
+                  {0, false, true, At(120), false},
+                  {320 * Ms, false, true, At(320)},
+                  {Settling + 1, false, false, At(240)}}},
+        RuleCase{"AfterASkipTheSettlingIsOver",
+                 {{0, true, true}, {Settling + 1, false, false}, {-100 * Ms, true, true}, {Far + 1, false, false}}},
+        // Pictures after the key frame a skip ended on, but shown before it
+        // (open groups of pictures), refer to skipped ones: left out, while
+        // the usual reordering after it decodes.
+        RuleCase{"LeadingPicturesAfterASkipAreLeftOut",
+                 {{0, true, true, At(0)},
+                  {Far + 1, false, false, At(120)},
+                  {-300 * Ms, true, true, At(400)},
+                  {-400 * Ms, false, false, At(320)},
+                  {-380 * Ms, false, false, At(360)},
+                  {-260 * Ms, false, true, At(520)},
+                  {-300 * Ms, false, true, At(440)},
+                  {-280 * Ms, false, true, At(480)}}},
         RuleCase{"UnknownLatenessDecodes", {{0, false, true}, {0, false, true}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CatchUpReset, AFlushEndsTheSkippingAndSettlesAgain)
 {
     CatchUpRule rule;
-    EXPECT_TRUE(rule.decode(0, true));
-    EXPECT_FALSE(rule.decode(Settling * 2, false));
-    EXPECT_FALSE(rule.decode(0, false));
+    EXPECT_TRUE(Decode(rule, {0, true, true}));
+    EXPECT_FALSE(Decode(rule, {Settling * 2, false, false}));
+    EXPECT_FALSE(Decode(rule, {0, false, false}));
     rule.reset();
     // The first picture after a seek's flush comes from a key frame the
     // demuxer started at; what follows it decodes, and has its second.
-    EXPECT_TRUE(rule.decode(0, false));
+    EXPECT_TRUE(Decode(rule, {0, false, true}));
     rule.reset();
-    EXPECT_TRUE(rule.decode(Settling, false));
+    EXPECT_TRUE(Decode(rule, {Settling * 3, false, true}));
+    EXPECT_TRUE(Decode(rule, {Settling, false, true}));
+    EXPECT_FALSE(Decode(rule, {Settling + 1, false, false}));
 }
 
 } // namespace

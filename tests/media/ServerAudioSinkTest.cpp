@@ -1,7 +1,8 @@
 // The program's own sound sink against real PulseAudio servers: a film's
 // sound becomes a stream of the server, three dozen sinks play side by side
-// in one process, a flushing seek goes on playing, and a server that is
-// missing or goes away costs the sound but never the picture's clock.
+// in one process, a flushing seek goes on playing, a server that is
+// missing or goes away costs the sound but never the picture's clock, and a
+// server that comes back gets the sound back.
 #include "engine/media/GstPtr.h"
 #include "engine/media/ServerAudioSink.h"
 #include "engine/media/SoundServerProbe.h"
@@ -211,6 +212,35 @@ TEST(ServerAudioSink, ServerGoingAwayMidPlayKeepsThePipelinePlaying)
     EXPECT_TRUE(tone.reaches(atLoss + 2.0)) << "from " << atLoss << " to " << tone.seconds();
     EXPECT_TRUE(tone.playing());
     EXPECT_EQ("", tone.firstError());
+}
+
+// A restarted server (a desktop's sound settings do this) gets the stream
+// back while the pipeline plays on: the sink tries again, more and more
+// rarely, until the server answers.
+TEST(ServerAudioSink, ServerRestartedMidPlayGetsTheStreamBack)
+{
+    PulseTestServer server;
+    ASSERT_TRUE(server.Start());
+    TonePipeline tone(server.Address());
+    ASSERT_TRUE(tone);
+    ASSERT_TRUE(tone.play());
+    ASSERT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }));
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        server.Stop();
+        const double atLoss = tone.seconds();
+        ASSERT_TRUE(tone.reaches(atLoss + 1.0)) << "restart " << restart << ": from " << atLoss << " to "
+                                                << tone.seconds();
+        ASSERT_TRUE(server.Start());
+        // The longest pause between attempts is 3 s; the rest is a loaded
+        // machine's margin.
+        EXPECT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }, std::chrono::seconds(20)))
+            << "restart " << restart << ": " << OurStreams(server.Address()) << " streams";
+        const double back = tone.seconds();
+        EXPECT_TRUE(tone.reaches(back + 0.5)) << "restart " << restart;
+        EXPECT_TRUE(tone.playing());
+        EXPECT_EQ("", tone.firstError());
+    }
 }
 
 } // namespace

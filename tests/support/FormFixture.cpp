@@ -20,6 +20,8 @@ struct FormFixture::Saved {
     PointerSource pointer;
     DesktopOpener opener;
     std::unique_ptr<SystemVolume> volume;
+    QByteArray configHome;
+    bool hadConfigHome = false;
 };
 
 void FormFixture::SetUp()
@@ -28,6 +30,11 @@ void FormFixture::SetUp()
     comBaseline = ComInitCount();
 
     saved_ = std::make_shared<Saved>();
+    // Settings the program writes (the open dialog's folder) go to a config
+    // folder of this test's own.
+    saved_->configHome = qgetenv("XDG_CONFIG_HOME");
+    saved_->hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     // Messages go into the call log too, so their place among the graph
     // calls can be asserted.
     saved_->sink = SetMessageSink([this](const QString &text) {
@@ -36,8 +43,9 @@ void FormFixture::SetUp()
         if (duringMessage)
             duringMessage();
     });
-    saved_->chooser = TOpenDialog::SetChooser([this](QWidget *) -> std::optional<QStringList> {
+    saved_->chooser = TOpenDialog::SetChooser([this](QWidget *, const QString &startFolder) -> std::optional<QStringList> {
         ++dialogRuns;
+        dialogStartFolders.push_back(startFolder);
         if (dialogAnswers.empty())
             return std::nullopt;
         std::optional<QStringList> answer = dialogAnswers.front();
@@ -49,7 +57,10 @@ void FormFixture::SetUp()
                                             return middleDown;
                                         },
                                         [this] { return cursorOnScreen; }});
-    saved_->opener = SetDesktopOpener([this](const QUrl &url) { opened.push_back(url); });
+    saved_->opener = SetDesktopOpener([this](const QUrl &url) {
+        opened.push_back(url);
+        return !desktopLacksAnApplicationFor(url);
+    });
     auto fakeVolume = std::make_unique<fake::FakeSystemVolume>();
     volume = fakeVolume.get();
     saved_->volume = SetSystemVolume(std::move(fakeVolume));
@@ -75,6 +86,10 @@ void FormFixture::TearDown()
     SetDesktopOpener(std::move(saved_->opener));
     SetSystemVolume(std::move(saved_->volume));
     volume = nullptr;
+    if (saved_->hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", saved_->configHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 std::string FormFixture::Panel(int i) const

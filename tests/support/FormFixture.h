@@ -10,6 +10,7 @@
 
 #include <QPoint>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -60,11 +61,16 @@ protected:
     std::function<void()> duringMessage;
     std::deque<std::optional<QStringList>> dialogAnswers; // nullopt = Cancel
     int dialogRuns = 0;
+    std::vector<QString> dialogStartFolders; // one per run of the dialog
     bool middleDown = false;
     int middlePolls = 0;
     QPoint cursorOnScreen;
-    std::vector<QUrl> opened;
+    std::vector<QUrl> opened; // every address handed to the desktop
+    // Tells the fake desktop which addresses no application takes; by
+    // default every address is taken.
+    std::function<bool(const QUrl &)> desktopLacksAnApplicationFor = [](const QUrl &) { return false; };
 
+    QTemporaryDir configHome; // XDG_CONFIG_HOME while the test runs
     int comBaseline = 0;
     bool timerWasActive = false;
 

@@ -21,6 +21,9 @@ QStringList videoEncoderArgs(const ClipRecipe &r)
                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
     if (r.videoCodec == QLatin1String("libx264"))
         args << QStringLiteral("-preset") << QStringLiteral("ultrafast");
+    else if (r.videoCodec == QLatin1String("libx265"))
+        args << QStringLiteral("-preset") << QStringLiteral("ultrafast") << QStringLiteral("-x265-params")
+             << QStringLiteral("log-level=error");
     else if (r.videoCodec.startsWith(QLatin1String("libvpx")))
         args << QStringLiteral("-deadline") << QStringLiteral("realtime") << QStringLiteral("-cpu-used")
              << QStringLiteral("8") << QStringLiteral("-b:v") << QStringLiteral("400k");
@@ -72,6 +75,11 @@ ClipRecipe VariableRateWebmRecipe()
             .outputArgs = {QStringLiteral("-fps_mode"), QStringLiteral("vfr"), QStringLiteral("-r"), QStringLiteral("2000")}};
 }
 
+ClipRecipe Mp3OnlyRecipe()
+{
+    return {.fileName = QStringLiteral("sound_only.mp3"), .audioCodec = QStringLiteral("libmp3lame"), .seconds = 3.0};
+}
+
 MediaClips::MediaClips() = default;
 
 QString MediaClips::folder() const
@@ -110,10 +118,17 @@ QString MediaClips::make(const ClipRecipe &r)
     if (QFileInfo(out).size() > 0)
         return out;
     const QString seconds = QString::number(r.seconds);
+    // A rotation is written by copying the finished stream once more.
+    const QString encoded = r.displayRotation ? path(QStringLiteral("unrotated-") + r.fileName) : out;
     QStringList args;
     if (!r.videoCodec.isEmpty())
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4").arg(r.width).arg(r.height).arg(r.fps).arg(seconds);
+             << (r.videoSource.isEmpty() ? QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+                                               .arg(r.width)
+                                               .arg(r.height)
+                                               .arg(r.fps)
+                                               .arg(seconds)
+                                         : r.videoSource);
     if (!r.audioCodec.isEmpty())
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds);
@@ -121,8 +136,14 @@ QString MediaClips::make(const ClipRecipe &r)
         args << videoEncoderArgs(r);
     if (!r.audioCodec.isEmpty())
         args << QStringLiteral("-c:a") << r.audioCodec << QStringLiteral("-ac") << QStringLiteral("2");
-    args << r.outputArgs << QStringLiteral("-t") << seconds << out;
-    return runFfmpeg(args) ? out : QString();
+    args << r.outputArgs << QStringLiteral("-t") << seconds << encoded;
+    if (!runFfmpeg(args))
+        return QString();
+    if (r.displayRotation &&
+        !runFfmpeg({QStringLiteral("-i"), encoded, QStringLiteral("-c"), QStringLiteral("copy"),
+                    QStringLiteral("-metadata:s:v"), QStringLiteral("rotate=%1").arg(r.displayRotation), out}))
+        return QString();
+    return out;
 }
 
 QString MediaClips::writeFile(const QString &name, const QByteArray &content)

@@ -18,6 +18,12 @@ struct ClipRecipe {
     int keyframeInterval = 50; // frames; seeks between key frames test accuracy
     QStringList videoFilters{}; // extra ffmpeg video filters, applied in order
     QStringList outputArgs{};   // extra ffmpeg output options
+    // A lavfi source graph for the picture instead of the moving test
+    // pattern; it gives its own size, rate and length.
+    QString videoSource{};
+    // Degrees written into the finished file's video stream as its display
+    // rotation (as phones mark a picture stored on its side); 0: none.
+    int displayRotation = 0;
 };
 
 // H.264 video and AAC sound in MP4.
@@ -32,6 +38,8 @@ ClipRecipe H264OnlyMp4Recipe();
 ClipRecipe AacOnlyM4aRecipe();
 // VP8 in WebM whose frames come at irregular times.
 ClipRecipe VariableRateWebmRecipe();
+// MP3 sound only.
+ClipRecipe Mp3OnlyRecipe();
 
 class MediaClips {
 public:

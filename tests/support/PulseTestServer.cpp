@@ -15,6 +15,9 @@ PulseTestServer::PulseTestServer()
     env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir_.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("PULSE_STATE_PATH"), dir_.filePath(QStringLiteral("state")));
     env.remove(QStringLiteral("PULSE_SERVER"));
+    // A sound server on a session bus claims the bus's one PulseAudio name,
+    // and a second server there refuses to start: private servers stay off it.
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     process_.setProcessEnvironment(env);
     process_.setProgram(QStringLiteral("pulseaudio"));
     process_.setArguments({

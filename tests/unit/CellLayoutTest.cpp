@@ -61,8 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"EqualRatioFillsHeight", {371, 298, 3, 3, 720, 576}, {{2, 2, 119, 95}}},
         // Too small a cell: negative sizes are passed on unchanged.
         LayoutCase{"TinyPanel6x6", {10, 10, 6, 6, 640, 480}, {{2, 1, -2, -1}}},
-        // No room at all: the ratio is 0 / 0, the height branch is taken.
+        // No room at all: the cell has no ratio, the height branch is taken.
         LayoutCase{"NoInnerRoom", {12, 12, 6, 6, 640, 480}, {{2, 2, -2, -2}}},
+        // No inner height and a negative inner width: the width branch.
+        LayoutCase{"NoInnerHeightNegativeWidth", {5, 12, 6, 6, 640, 480}, {{2, 2, -3, -2}}},
         LayoutCase{"EmptyPanel", {0, 0, 3, 3, 640, 480}, {{2, 1, -4, -2}}}),
     [](const ::testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 

@@ -1,0 +1,26 @@
+// The program's command line: TessaplayDevo [--help] [--version] [FILE|URI]...
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The application's name, as the desktop and --version show it.
+QString ProgramName();
+
+struct CommandLine {
+    // The arguments that name files, in their order.
+    QStringList files;
+    // Set when the command line has been answered (help, version, a wrong
+    // option): the program ends with this code without opening a window.
+    std::optional<int> exitCode;
+};
+
+// Answers --help and --version before the window system is touched, so they
+// work without a display too. Returns the exit code when it answered.
+std::optional<int> AnswerWithoutWindow(int argc, char **argv);
+
+// Reads the application's arguments (Qt's own options already removed).
+// Writes help and version to standard output and errors to standard error.
+CommandLine ReadCommandLine(const QStringList &arguments);

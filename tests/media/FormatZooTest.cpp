@@ -1,0 +1,265 @@
+// The files a collection holds open, and every picture is shown upright and
+// in its display aspect: the reported video size is the size the picture is
+// shown at (pixel aspect applied, turned upright), and a window shaped by it,
+// as the table and the single view shape theirs, shows an undistorted,
+// upright picture. Interlaced DVD material survives windows that get their
+// size late, or a tiny one.
+#include "engine/Truncate.h"
+#include "engine/media/VideoWindow.h"
+#include "tests/media/GraphTestKit.h"
+#include "tests/support/MarkedPicture.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+// Every clip shows the marked picture (MarkedPicture.h), drawn at the size
+// it is shown at and stored however the row says.
+ClipRecipe zooClip(const char *fileName, const char *video, const char *sound, QStringList filters = {},
+                   QStringList output = {}, int shownWidth = 320, int shownHeight = 240, int fps = 25)
+{
+    return {.fileName = QString::fromLatin1(fileName),
+            .videoCodec = QString::fromLatin1(video),
+            .audioCodec = QString::fromLatin1(sound),
+            .fps = fps,
+            .seconds = 2.0,
+            .keyframeInterval = 12,
+            .videoFilters = std::move(filters),
+            .outputArgs = std::move(output),
+            .videoSource = MarkedPictureSource(shownWidth, shownHeight, fps, 2.0)};
+}
+
+// A DVD picture: PAL 720 x 576, 16:9 through pixels of 64:45, interlaced
+// top field first, MPEG-2 with MPEG audio in a VOB.
+ClipRecipe interlacedDvdVob()
+{
+    return zooClip("interlaced_dvd.vob", "mpeg2video", "mp2", {QStringLiteral("scale=720:576,setsar=64/45")},
+                   {QStringLiteral("-flags"), QStringLiteral("+ilme+ildct"), QStringLiteral("-top"), QStringLiteral("1"),
+                    QStringLiteral("-aspect"), QStringLiteral("16:9"), QStringLiteral("-b:v"), QStringLiteral("3M")},
+                   1024, 576);
+}
+
+// Stored on its side and marked with the rotation that shows it upright.
+ClipRecipe rotatedMp4(const char *fileName, const char *transpose, int rotation)
+{
+    ClipRecipe r = zooClip(fileName, "libx264", "aac", {QStringLiteral("transpose=%1").arg(QLatin1String(transpose))}, {},
+                           180, 320);
+    r.displayRotation = rotation;
+    return r;
+}
+
+struct ZooCase {
+    const char *name;
+    ClipRecipe (*recipe)();
+    long shownWidth; // the size the picture is shown at
+    long shownHeight;
+};
+
+void PrintTo(const ZooCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const ZooCase zoo[] = {
+    {"InterlacedDvdVob", interlacedDvdVob, 1024, 576},
+    {"AnamorphicMp4",
+     [] {
+         return zooClip("anamorphic.mp4", "libx264", "aac", {QStringLiteral("scale=720:576,setsar=64/45")}, {}, 1024,
+                        576);
+     },
+     1024, 576},
+    // GStreamer reads this one's matrix as a quarter turn clockwise, the way
+    // phones held upright write it; the next one turns the other way.
+    {"PhoneRotatedMp4", PhoneRotatedMp4Recipe, 180, 320},
+    {"RotatedOtherWayMp4", [] { return rotatedMp4("rotated_other_way.mp4", "clock", 90); }, 180, 320},
+    {"Qcif3gp",
+     [] {
+         return zooClip("qcif.3gp", "h263", "aac", {QStringLiteral("scale=176:144,setsar=12/11")},
+                        {QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000")}, 192,
+                        144, 15);
+     },
+     192, 144},
+    {"WindowsMediaWmv", [] { return zooClip("windows_media.wmv", "wmv2", "wmav2"); }, 320, 240},
+    {"WindowsMediaAsf", [] { return zooClip("windows_media.asf", "wmv2", ""); }, 320, 240},
+    {"XvidAvi",
+     [] { return zooClip("xvid.avi", "mpeg4", "libmp3lame", {}, {QStringLiteral("-vtag"), QStringLiteral("xvid")}); },
+     320, 240},
+    {"MjpegAvi",
+     [] {
+         return zooClip("mjpeg.avi", "mjpeg", "pcm_s16le", {}, {QStringLiteral("-pix_fmt"), QStringLiteral("yuvj420p")});
+     },
+     320, 240},
+    {"Mpeg1Mpg", [] { return zooClip("mpeg1.mpg", "mpeg1video", "mp2"); }, 320, 240},
+    {"VideoCdDat",
+     [] { return zooClip("video_cd.dat", "mpeg1video", "mp2", {}, {QStringLiteral("-f"), QStringLiteral("mpeg")}); },
+     320, 240},
+    {"Mpeg2Vob", [] { return zooClip("mpeg2.vob", "mpeg2video", "ac3"); }, 320, 240},
+    {"H264Ac3Mkv", [] { return zooClip("h264_ac3.mkv", "libx264", "ac3"); }, 320, 240},
+    {"H264AacMov", [] { return zooClip("h264_aac.mov", "libx264", "aac"); }, 320, 240},
+    {"FlashFlv",
+     [] { return zooClip("flash.flv", "flv", "libmp3lame", {}, {QStringLiteral("-ar"), QStringLiteral("44100")}); }, 320,
+     240},
+    {"H264AacTs", [] { return zooClip("h264_aac.ts", "libx264", "aac"); }, 320, 240},
+    {"Vp8VorbisWebm", [] { return zooClip("vp8_vorbis.webm", "libvpx", "libvorbis"); }, 320, 240},
+    {"TheoraVorbisOgv", [] { return zooClip("theora_vorbis.ogv", "libtheora", "libvorbis"); }, 320, 240},
+};
+
+// The window a picture of this size gets when fitted into a box of
+// `side` x `side`, as the layout fits it into a cell.
+QSize fittedWindow(long width, long height, int side)
+{
+    if (width <= 0 || height <= 0)
+        return QSize();
+    const double aspect = static_cast<double>(width) / static_cast<double>(height);
+    return aspect >= 1.0 ? QSize(side, TruncToInt(side / aspect + 0.5)) : QSize(TruncToInt(side * aspect + 0.5), side);
+}
+
+VideoWindow *windowIn(const QWidget &panel)
+{
+    return panel.findChild<VideoWindow *>();
+}
+
+// One opening as the program makes it: render, read the size, place the
+// window in the shape of that size, show a frame (a seek while paused
+// shows its frame). Checks the size reported and the picture shown.
+void openAndCheckPicture(const ZooCase &c, const QString &path)
+{
+    TestGraph g = CreateTestGraph();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
+
+    long width = 0, height = 0;
+    EXPECT_EQ(S_OK, g.video->get_VideoWidth(&width));
+    EXPECT_EQ(S_OK, g.video->get_VideoHeight(&height));
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    const double shownAspect = static_cast<double>(c.shownWidth) / static_cast<double>(c.shownHeight);
+    const double reportedAspect = static_cast<double>(width) / static_cast<double>(height);
+    EXPECT_NEAR(shownAspect, reportedAspect, 0.02 * shownAspect) << width << "x" << height;
+
+    QWidget panel;
+    panel.resize(500, 500);
+    panel.show();
+    const QSize window = fittedWindow(width, height, 400);
+    ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
+    ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, window.width(), window.height()));
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 0.5));
+    VideoWindow *shown = windowIn(panel);
+    ASSERT_NE(nullptr, shown);
+    ASSERT_TRUE(PollUntil([&] { return shown->frame().size() == shown->pixelSize(); }))
+        << "frame " << shown->frame().width() << "x" << shown->frame().height();
+
+    // Squashed, stretched or lying on its side, the square would not be
+    // one; upside down or turned the wrong way, it would not be top left.
+    const QImage &frame = shown->frame();
+    const QRect square = WhiteSquareIn(frame, frame.rect());
+    EXPECT_TRUE(IsUprightSquare(square, frame.rect(), 0.03))
+        << square.width() << "x" << square.height() << " at " << square.x() << "," << square.y() << " in "
+        << frame.width() << "x" << frame.height();
+    g.release();
+}
+
+class FormatZoo : public ::testing::TestWithParam<ZooCase> {};
+
+// Twice: the second opening of the same file knows it from the first
+// (a table's later cells), and must show it just as right.
+TEST_P(FormatZoo, OpensUprightInItsDisplayAspect)
+{
+    const ZooCase &c = GetParam();
+    const QString path = ClipPath(c.recipe());
+    ASSERT_FALSE(path.isEmpty());
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        openAndCheckPicture(c, path);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Collection, FormatZoo, ::testing::ValuesIn(zoo),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Interlaced pictures are scaled field by field; a window that has no size
+// yet, or a tiny one, must never make the scaler go down to a line. The
+// program places a cell's window only after giving it its owner, and a
+// shrunk main window makes cells tiny.
+TEST(InterlacedDvd, SurvivesWindowsThatAreEmptyTinyOrSizedLate)
+{
+    const QString path = ClipPath(interlacedDvdVob());
+    ASSERT_FALSE(path.isEmpty());
+    const std::array<QSize, 8> tiny{QSize(0, 0), QSize(1, 1), QSize(2, 1), QSize(1, 3),
+                                    QSize(7, 2), QSize(15, 15), QSize(400, 1), QSize(0, 0)};
+    for (const QSize &first : tiny) {
+        SCOPED_TRACE(testing::Message() << first.width() << "x" << first.height());
+        QWidget panel;
+        panel.resize(500, 500);
+        panel.show();
+        TestGraph g = CreateTestGraph();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
+        ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
+        ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, first.width(), first.height()));
+        ASSERT_GE(g.control->Run(), 0);
+        VideoWindow *shown = windowIn(panel);
+        ASSERT_NE(nullptr, shown);
+        // Frames keep coming, as small as the scaler safely makes them, and
+        // the window shows no picture.
+        ASSERT_TRUE(PollUntil([&] { return !shown->frame().isNull(); }));
+        EXPECT_GE(shown->frame().width(), 16);
+        EXPECT_GE(shown->frame().height(), 16);
+        if (!shown->size().isEmpty()) {
+            EXPECT_EQ(qRgb(0, 0, 0), shown->grab().toImage().pixel(0, 0));
+        }
+
+        // Given a real size, it shows the picture at that size (paused, so
+        // the seek's frame is shown however late it comes).
+        ASSERT_GE(g.control->Pause(), 0);
+        ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, 256, 144));
+        ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 0.2));
+        EXPECT_TRUE(PollUntil([&] { return shown->frame().size() == QSize(256, 144); }))
+            << shown->frame().width() << "x" << shown->frame().height();
+        g.release();
+    }
+}
+
+// A table: several graphs of the file running at once, their windows given
+// their owner first and their size a moment later.
+TEST(InterlacedDvd, ATableWhoseWindowsGetTheirSizeLateShowsEveryCell)
+{
+    const QString path = ClipPath(interlacedDvdVob());
+    ASSERT_FALSE(path.isEmpty());
+    constexpr int Cells = 4;
+    QWidget panel;
+    panel.resize(600, 400);
+    panel.show();
+    std::array<TestGraph, Cells> cells;
+    for (TestGraph &cell : cells) {
+        cell = CreateTestGraph();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(S_OK, RenderPath(cell.graph.get(), path));
+        ASSERT_EQ(S_OK, cell.window->put_Owner(&panel));
+        ASSERT_GE(cell.control->Run(), 0);
+    }
+    ProcessEventsFor(std::chrono::milliseconds(300));
+    for (int i = 0; i < Cells; ++i) {
+        ASSERT_GE(cells[i].control->Pause(), 0);
+        ASSERT_EQ(S_OK, cells[i].window->SetWindowPosition((i % 2) * 300, (i / 2) * 200, 288, 162));
+        ASSERT_EQ(S_OK, SeekToSeconds(cells[i].seek.get(), 0.1 * (i + 1)));
+    }
+    const QList<VideoWindow *> windows = panel.findChildren<VideoWindow *>();
+    ASSERT_EQ(Cells, windows.size());
+    EXPECT_TRUE(PollUntil([&] {
+        return std::all_of(windows.begin(), windows.end(),
+                           [](VideoWindow *w) { return w->frame().size() == QSize(288, 162); });
+    }));
+    for (TestGraph &cell : cells)
+        cell.release();
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// A table opened on a file whose data ends early (index in front, the rest
+// cut at 30 %): the opening succeeds, since the start of the film plays; the
+// cells whose moments lie past the cut show black, and the table still loops
+// on time although its last cell never gets any data. The monitor's loop
+// reads only the last cell's position.
+#include "app/MessageBox.h"
+#include "app/TForm1.h"
+#include "app/widgets/TProgressBar.h"
+#include "engine/PlayerState.h"
+#include "engine/Truncate.h"
+#include "engine/media/VideoWindow.h"
+#include "tests/media/GraphTestKit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int ClipSeconds = 10;
+
+QString cutFaststartClip()
+{
+    ClipRecipe r = H264AacMp4Recipe();
+    r.fileName = QStringLiteral("index_in_front_for_table.mp4");
+    r.outputArgs = {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+    const QString whole = ClipPath(r);
+    const QString cut = QDir(Clips().folder()).filePath(QStringLiteral("cut_at_30_percent.mp4"));
+    QFile::remove(cut);
+    if (whole.isEmpty() || !QFile::copy(whole, cut))
+        return QString();
+    const qint64 keep = TruncToInt64(static_cast<double>(QFile(cut).size()) * 0.3);
+    return ::truncate(QFile::encodeName(cut).constData(), keep) == 0 ? cut : QString();
+}
+
+class TableOfABrokenFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = PlayerState{};
+        SetMessageSink([this](const QString &text) { messages.push_back(text.toStdString()); });
+        form = std::make_unique<TForm1>();
+        form->Timer1->stop(); // started by the test
+        form->show();
+        ASSERT_TRUE(PollUntil([&] { return form->isVisible(); }, 5s));
+    }
+
+    void TearDown() override
+    {
+        form->Timer1->stop();
+        form->Stop1Click();
+        form.reset();
+        SetMessageSink({});
+    }
+
+    VideoWindow *cellWindow(int i) const
+    {
+        const QPoint middle = QRect(player._Left[i], player._Top[i], player._Width[i], player._Height[i]).center();
+        for (VideoWindow *w : form->Panel1->findChildren<VideoWindow *>())
+            if (w->isVisible() && w->geometry().contains(middle))
+                return w;
+        return nullptr;
+    }
+
+    bool showsPicture(int i) const
+    {
+        const VideoWindow *w = cellWindow(i);
+        return w && !w->frame().isNull();
+    }
+
+    double lastCellElapsed() const
+    {
+        const int last = player.ITEMS - 1;
+        LONGLONG p = 0;
+        player.g_pSeek[last]->GetCurrentPosition(&p);
+        return UnitsToSeconds(p) - player.POSITION[last];
+    }
+
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> messages;
+};
+
+TEST_F(TableOfABrokenFile, LoopsOnTimeWhileItsLastCellHasNoData)
+{
+    const QString path = cutFaststartClip();
+    ASSERT_FALSE(path.isEmpty());
+    form->N2x21Click();
+    form->ListBox1->addItem(path);
+    form->ListBox1->setCurrentRow(0);
+    form->ListBox1DblClick();
+    ASSERT_TRUE(player.OPENED) << (messages.empty() ? "" : messages.front());
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(4, player.ITEMS);
+    ASSERT_EQ(ClipSeconds, player.DurationSec);
+    const int last = player.ITEMS - 1; // starts at 7.5 s, well past the cut
+    const double segment = player.DurationSec / player.ITEMS;
+
+    form->Timer1->start();
+    EXPECT_TRUE(PollUntil([&] { return showsPicture(0) && !showsPicture(last); }, 20s))
+        << "first cell " << showsPicture(0) << ", last cell " << showsPicture(last);
+    // The progress moves with the last cell's time line, and the table loops.
+    EXPECT_TRUE(PollUntil([&] { return form->ProgressBar1->value() >= 500; }, 20s))
+        << "progress stands at " << form->ProgressBar1->value();
+    ASSERT_TRUE(PollUntil([&] { return lastCellElapsed() > 0.8 * segment; }, 20s))
+        << "the last cell stands at " << lastCellElapsed() << " s into its segment";
+    EXPECT_TRUE(PollUntil([&] { return lastCellElapsed() < 0.5 * segment; }, 10s)) << "the table did not loop";
+    // After the loop the first cell plays its data again, and the last has none.
+    EXPECT_TRUE(PollUntil([&] { return showsPicture(0) && !showsPicture(last); }, 20s));
+}
+
+} // namespace

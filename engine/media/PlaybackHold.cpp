@@ -118,12 +118,19 @@ PlaybackHold::PlaybackHold(const std::vector<GstElement *> &sinks)
 
 PlaybackHold::~PlaybackHold()
 {
-    holdBefore(std::nullopt);
+    setHold(std::nullopt);
     for (const std::shared_ptr<Input> &input : inputs_)
         gst_pad_remove_probe(input->pad.get(), input->watchProbe);
 }
 
-void PlaybackHold::holdBefore(std::optional<gint64> ns)
+void PlaybackHold::holdBefore(std::optional<gint64> ns, guint64 asked)
+{
+    std::lock_guard lock(setting_);
+    if (asked == asked_)
+        setHold(ns);
+}
+
+void PlaybackHold::setHold(std::optional<gint64> ns)
 {
     for (const std::shared_ptr<Input> &input : inputs_) {
         gulong old = 0;

@@ -25,9 +25,13 @@ public:
     PlaybackHold(const PlaybackHold &) = delete;
     PlaybackHold &operator=(const PlaybackHold &) = delete;
 
+    // A number for the next hold asked for, in the order asked (GUI thread).
+    guint64 ask() { return ++asked_; }
     // Holds from now on before stream time ns; none: not at all. A hold in
-    // place is let go first. Any thread.
-    void holdBefore(std::optional<gint64> ns);
+    // place is let go first. Any thread: a hold asked for on the GUI thread
+    // and set later on another one is not set once a newer one was asked
+    // for, so an old stop never comes back after a newer order.
+    void holdBefore(std::optional<gint64> ns, guint64 asked);
 
     // Whether a sink's input is held now.
     bool held() const;
@@ -35,5 +39,9 @@ public:
     struct Input;
 
 private:
+    void setHold(std::optional<gint64> ns);
+
     std::vector<std::shared_ptr<Input>> inputs_;
+    std::mutex setting_;
+    std::atomic<guint64> asked_{0};
 };

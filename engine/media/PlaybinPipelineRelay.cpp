@@ -82,7 +82,7 @@ void PlaybinPipeline::stopBefore(std::optional<gint64> ns)
     // After the seeks already asked for: a pipeline waiting at its old stop
     // goes on only once a seek has flushed it, never into the next stretch.
     if (std::shared_ptr<PlaybackHold> hold = holdRef())
-        worker_->post([hold, ns] { hold->holdBefore(ns); });
+        worker_->post([hold, ns, asked = hold->ask()] { hold->holdBefore(ns, asked); });
 }
 
 void PlaybinPipeline::leaveRelay()
@@ -132,7 +132,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
             return false;
         });
     }
-    hold->holdBefore(next);
+    hold->holdBefore(next, hold->ask());
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
     lastPositionNs_ = targetNs;

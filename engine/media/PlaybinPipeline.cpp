@@ -74,6 +74,7 @@ PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
 
 PlaybinPipeline::~PlaybinPipeline()
 {
+    watchStop(false);
     tearDown();
 }
 

@@ -85,6 +85,11 @@ public:
     // line of the seeks made together with this one), and stops next
     // before `next`. Seeks there instead when its time line cannot tell.
     HRESULT goOnFrom(gint64 targetNs, std::optional<gint64> next);
+    // Lets go of a stop its time line has passed by far: the loop it waited
+    // for did not come (a last cell that got stuck), and a table whose
+    // cells all wait for it would stand still for good. It plays on; its
+    // next seek is a real one.
+    void letGoOfOverdueStop();
 
 private:
     HRESULT build(const QString &path);
@@ -110,6 +115,8 @@ private:
     // Where the video sink's segment puts the time line now; none while a
     // seek or a state change is under way.
     std::optional<gint64> sinkTimeLineNs();
+    // Watches the pipeline while it waits at a stop (or stops watching).
+    void watchStop(bool watch);
 
     std::shared_ptr<FrameMailbox> mailbox_;
     QString path_;

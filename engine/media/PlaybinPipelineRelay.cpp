@@ -9,10 +9,48 @@
 #include "engine/media/SharedTimeLine.h"
 #include "engine/media/VideoSinkBin.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <unordered_set>
+#include <vector>
+
 namespace {
 
 // For a clip whose frame time is not known (a variable rate).
 constexpr gint64 DefaultHalfFrameNs = 20 * GST_MSECOND;
+
+// Cells wait at their stops until the loop, which comes once the last cell
+// has played its stretch: a monitor's tick and that cell's lag (at most a
+// key-frame interval when cores are short) after the stop. A stop the time
+// line has passed by more than this waits for a loop that is not coming.
+constexpr gint64 OverdueStopNs = 3 * GST_SECOND;
+constexpr std::chrono::milliseconds OverdueCheckEvery{500};
+
+// The pipelines waiting at a stop, looked at now and then. GUI thread.
+std::unordered_set<PlaybinPipeline *> &stopped()
+{
+    static std::unordered_set<PlaybinPipeline *> pipelines;
+    return pipelines;
+}
+
+QTimer *overdueCheck()
+{
+    static QPointer<QTimer> timer;
+    if (!timer && QCoreApplication::instance()) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(OverdueCheckEvery);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            const std::vector<PlaybinPipeline *> now(stopped().begin(), stopped().end());
+            for (PlaybinPipeline *pipeline : now)
+                pipeline->letGoOfOverdueStop();
+            if (stopped().empty())
+                timer->stop();
+        });
+    }
+    return timer;
+}
 
 } // namespace
 
@@ -79,6 +117,7 @@ void PlaybinPipeline::stopBefore(std::optional<gint64> ns)
 {
     inRelay_ = true;
     stopNs_ = ns;
+    watchStop(ns.has_value());
     // After the seeks already asked for: a pipeline waiting at its old stop
     // goes on only once a seek has flushed it, never into the next stretch.
     if (std::shared_ptr<PlaybackHold> hold = holdRef())
@@ -109,6 +148,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     readBus();
     inRelay_ = true;
     stopNs_ = next;
+    watchStop(next.has_value());
     // The target's running time comes at the start of the time line the
     // graphs seeked together share, as after a seek: every element of the
     // playing pipeline takes the new base time before the held picture and
@@ -138,4 +178,27 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     lastPositionNs_ = targetNs;
     atEnd_ = false;
     return S_OK;
+}
+
+void PlaybinPipeline::watchStop(bool watch)
+{
+    if (!watch) {
+        stopped().erase(this);
+        return;
+    }
+    stopped().insert(this);
+    if (QTimer *timer = overdueCheck(); timer && !timer->isActive())
+        timer->start();
+}
+
+void PlaybinPipeline::letGoOfOverdueStop()
+{
+    if (!stopNs_ || !hold_ || !hold_->held())
+        return;
+    const std::optional<gint64> line = sinkTimeLineNs();
+    if (!line || *line - *stopNs_ <= OverdueStopNs)
+        return;
+    stopNs_.reset();
+    watchStop(false);
+    hold_->holdBefore(std::nullopt, hold_->ask());
 }

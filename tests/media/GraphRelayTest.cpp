@@ -160,6 +160,29 @@ TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPic
     ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
 }
 
+// A cell waits at its stop for the loop; when the loop does not come (the
+// graph that should bring it got stuck), it plays on after a few seconds
+// instead of standing still for good, and its next seek is a real one.
+TEST_F(GraphRelay, ACellWhoseLoopDoesNotComePlaysOnAfterAWhile)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    Cell &a = addCell(table, 0);
+    Cell &b = addCell(table, 200);
+    seekTogether({{&a, 0.0}, {&b, 2.0}});
+    ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
+
+    EXPECT_TRUE(PollUntil([&] { return a.position() > 2.5; }, 15s)) << a.position();
+    EXPECT_GT(a.shown(), 2 * Fps);
+
+    const long long served = relay::SeeksServedWithoutSeeking();
+    const int aBefore = a.shown();
+    QElapsedTimer since;
+    since.start();
+    seekTogether({{&a, 0.0}, {&b, 2.0}});
+    expectStartsAt(a, aBefore, 0.0, since);
+    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served);
+}
+
 struct UnmatchedCase {
     const char *name;
     double target; // of the second graph, when the first stands at 2 s

@@ -171,8 +171,9 @@ TEST_F(GraphRelay, ACellWhoseLoopDoesNotComePlaysOnAfterAWhile)
     seekTogether({{&a, 0.0}, {&b, 2.0}});
     ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
 
-    EXPECT_TRUE(PollUntil([&] { return a.position() > 2.5; }, 15s)) << a.position();
-    EXPECT_GT(a.shown(), 2 * Fps);
+    // Far behind its time line by then, it catches up from a later key frame.
+    EXPECT_TRUE(PollUntil([&] { return a.shown() > 2 * Fps; }, 15s)) << a.shown();
+    EXPECT_GT(a.position(), 2.5);
 
     const long long served = relay::SeeksServedWithoutSeeking();
     const int aBefore = a.shown();

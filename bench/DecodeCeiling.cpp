@@ -1,10 +1,7 @@
 #include "bench/DecodeCeiling.h"
 
+#include "bench/PlainDecode.h"
 #include "bench/ProcessStats.h"
-#include "engine/media/DecoderSettings.h"
-#include "engine/media/GstPtr.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -31,30 +28,15 @@ void sleepFor(double seconds)
 QJsonObject RunDecodeCeiling(const DecodeCeilingSettings &settings)
 {
     QJsonObject out;
-    gst_init(nullptr, nullptr);
-    const GCharPtr location(g_strescape(QFile::encodeName(settings.clip).constData(), nullptr));
-    const QByteArray description =
-        QStringLiteral("filesrc location=\"%1\" ! decodebin ! videoconvertscale ! "
-                       "video/x-raw,format=BGRx,width=%2,height=%3 ! fakesink name=sink sync=false")
-            .arg(QString::fromUtf8(location.get()))
-            .arg(settings.frameSize.width())
-            .arg(settings.frameSize.height())
-            .toUtf8();
     std::atomic<long> frames{0};
     std::vector<GstElementPtr> pipelines;
     for (int i = 0; i < settings.decoders; ++i) {
-        GError *rawError = nullptr;
-        GstElementPtr pipeline(gst_parse_launch(description.constData(), &rawError));
-        const GErrorPtr error(rawError);
-        if (!pipeline || error) {
-            out[QStringLiteral("error")] = QString::fromUtf8(error ? error->message : "no pipeline");
+        QString error;
+        GstElementPtr pipeline = MakePlainDecodePipeline(settings.clip, settings.frameSize, countFrame, &frames, error);
+        if (!pipeline) {
+            out[QStringLiteral("error")] = error;
             break;
         }
-        gst_object_ref_sink(pipeline.get());
-        LimitDecoderThreads(pipeline.get());
-        const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
-        const GstPadPtr pad(gst_element_get_static_pad(sink.get(), "sink"));
-        gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, countFrame, &frames, nullptr);
         gst_element_set_state(pipeline.get(), GST_STATE_PAUSED);
         pipelines.push_back(std::move(pipeline));
     }

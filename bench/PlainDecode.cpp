@@ -39,35 +39,46 @@ GstPadProbeReturn countFrame(GstPad *, GstPadProbeInfo *, gpointer data)
 
 } // namespace
 
-QJsonObject RunPlainDecode(const PlainDecodeSettings &settings)
+GstElementPtr MakePlainDecodePipeline(const QString &clip, QSize frameSize, GstPadProbeCallback probe,
+                                      gpointer probeData, QString &error)
 {
-    QJsonObject out;
     gst_init(nullptr, nullptr);
     GError *rawError = nullptr;
-    const GCharPtr location(g_strescape(QFile::encodeName(settings.clip).constData(), nullptr));
+    const GCharPtr location(g_strescape(QFile::encodeName(clip).constData(), nullptr));
     const QByteArray description =
         QStringLiteral("filesrc location=\"%1\" ! decodebin ! videoconvertscale ! "
                        "video/x-raw,format=BGRx,width=%2,height=%3 ! fakesink name=sink sync=false")
             .arg(QString::fromUtf8(location.get()))
-            .arg(settings.frameSize.width())
-            .arg(settings.frameSize.height())
+            .arg(frameSize.width())
+            .arg(frameSize.height())
             .toUtf8();
     GstElementPtr pipeline(gst_parse_launch(description.constData(), &rawError));
-    const GErrorPtr error(rawError);
-    if (!pipeline || error) {
-        out[QStringLiteral("error")] = QString::fromUtf8(error ? error->message : "no pipeline");
-        return out;
+    const GErrorPtr parseError(rawError);
+    if (!pipeline || parseError) {
+        error = QString::fromUtf8(parseError ? parseError->message : "no pipeline");
+        return nullptr;
     }
     gst_object_ref_sink(pipeline.get());
     LimitDecoderThreads(pipeline.get());
-
-    FrameCounter counter;
-    counter.skip = settings.skipFrames;
-    counter.last = settings.skipFrames + settings.frames;
     const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
     const GstPadPtr pad(gst_element_get_static_pad(sink.get(), "sink"));
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, countFrame, &counter, nullptr);
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, probe, probeData, nullptr);
+    return pipeline;
+}
 
+QJsonObject RunPlainDecode(const PlainDecodeSettings &settings)
+{
+    QJsonObject out;
+    FrameCounter counter;
+    QString error;
+    const GstElementPtr pipeline =
+        MakePlainDecodePipeline(settings.clip, settings.frameSize, countFrame, &counter, error);
+    if (!pipeline) {
+        out[QStringLiteral("error")] = error;
+        return out;
+    }
+    counter.skip = settings.skipFrames;
+    counter.last = settings.skipFrames + settings.frames;
     const GstBusPtr bus(gst_element_get_bus(pipeline.get()));
     gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
     const double deadline = MonotonicSeconds() + 300.0;

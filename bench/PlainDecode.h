@@ -3,6 +3,8 @@
 // fakesink, as fast as one decoding thread goes.
 #pragma once
 
+#include "engine/media/GstPtr.h"
+
 #include <QJsonObject>
 #include <QSize>
 #include <QString>
@@ -17,3 +19,9 @@ struct PlainDecodeSettings {
 // Processor time per frame ("cpu_per_frame_ms") and frames per second of
 // wall time ("fps"). Runs in a process of its own.
 QJsonObject RunPlainDecode(const PlainDecodeSettings &settings);
+
+// That pipeline for the clip at frameSize, not started, its decoders on one
+// thread each, and probe called for every frame reaching its sink. Null,
+// with error saying why, when it cannot be made.
+GstElementPtr MakePlainDecodePipeline(const QString &clip, QSize frameSize, GstPadProbeCallback probe,
+                                      gpointer probeData, QString &error);

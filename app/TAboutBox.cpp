@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+TAboutBox *AboutBox = nullptr;
+
 namespace {
 
 constexpr int ClientWidth = 320;

@@ -49,3 +49,6 @@ private:
     std::array<QLabel *, 9> images_{};
     bool placed_ = false;
 };
+
+// The one About dialog, set by whoever makes it, for Help > About.
+extern TAboutBox *AboutBox;

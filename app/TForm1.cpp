@@ -1,8 +1,10 @@
 #include "app/TForm1.h"
+#include "app/MessageBox.h"
 #include "app/Pictures.h"
 #include "app/widgets/TPageControl.h"
 #include "app/widgets/TStatusBar.h"
 #include "engine/PlayerState.h"
+#include "engine/VideoSlots.h"
 #include "filelist/TOpenDialog.h"
 
 #include <QAction>
@@ -21,6 +23,8 @@ constexpr int DesignClientWidth = 857;
 constexpr int DesignClientHeight = 486;
 
 } // namespace
+
+TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
@@ -70,14 +74,19 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     ConnectSoundEvents();
     ConnectKeyboardEvents();
     setAcceptDrops(true);
+    // The table's graphs show their pictures in Panel1 and their failures
+    // in the program's message box.
+    SetVideoSlotHost({Panel1, ShowMessage});
 
     Timer1->start();
 }
 
 TForm1::~TForm1()
 {
-    if (Form1 == this)
+    if (Form1 == this) {
         Form1 = nullptr;
+        SetVideoSlotHost({});
+    }
 }
 
 void TForm1::AssignPictures()

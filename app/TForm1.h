@@ -223,3 +223,6 @@ private:
     void ConnectSoundEvents();
     void ConnectKeyboardEvents();
 };
+
+// The one main window, set while it lives.
+extern TForm1 *Form1;

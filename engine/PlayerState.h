@@ -6,9 +6,6 @@
 
 #include <QString>
 
-class TForm1;
-class TAboutBox;
-
 // Table cells that exist at most (a 6 x 6 grid).
 constexpr int MAX_CELLS = 36;
 
@@ -61,6 +58,3 @@ struct PlayerState {
 };
 
 extern PlayerState player;
-
-extern TForm1 *Form1;
-extern TAboutBox *AboutBox;

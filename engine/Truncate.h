@@ -3,8 +3,6 @@
 // values beyond the target range saturate at its ends.
 #pragma once
 
-#include "engine/media/MediaInterfaces.h"
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,8 +26,9 @@ inline Int TruncTo(double v)
 inline std::int32_t TruncToInt(double v) { return TruncTo<std::int32_t>(v); }
 inline std::int64_t TruncToInt64(double v) { return TruncTo<std::int64_t>(v); }
 
-// Seconds to the interfaces' 100 ns units, truncated toward zero.
-inline LONGLONG SecondsToUnits(double seconds) { return TruncToInt64(seconds * 10000000.0); }
+// Seconds to the media interfaces' 100 ns units (their LONGLONG), truncated
+// toward zero.
+inline std::int64_t SecondsToUnits(double seconds) { return TruncToInt64(seconds * 10000000.0); }
 
-// The interfaces' 100 ns units to seconds.
-inline constexpr double UnitsToSeconds(LONGLONG units) { return static_cast<double>(units) / 10000000.0; }
+// The media interfaces' 100 ns units to seconds.
+inline constexpr double UnitsToSeconds(std::int64_t units) { return static_cast<double>(units) / 10000000.0; }

@@ -1,10 +1,12 @@
 #include "engine/VideoSlots.h"
 
-#include "app/MessageBox.h"
-#include "app/TForm1.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "engine/media/Com.h"
+
+#include <QtGlobal>
+
+#include <utility>
 
 namespace {
 
@@ -17,6 +19,20 @@ LPCWSTR fileName(const QString &path)
     return path.isEmpty() ? u"" : reinterpret_cast<LPCWSTR>(path.utf16());
 }
 
+VideoSlotHost &host()
+{
+    static VideoSlotHost installed;
+    return installed;
+}
+
+void showMessage(const QString &text)
+{
+    if (const auto &show = host().showMessage)
+        show(text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
 template <typename I>
 void **out(I *&ref)
 {
@@ -24,6 +40,11 @@ void **out(I *&ref)
 }
 
 } // namespace
+
+VideoSlotHost SetVideoSlotHost(VideoSlotHost next)
+{
+    return std::exchange(host(), std::move(next));
+}
 
 QString UnableToRenderMessage()
 {
@@ -42,26 +63,26 @@ SlotRefs SingleViewSlot()
     return {s.pGraph1, s.pControl1, s.pEvent1, s.g_pSeek1, s.pVidWin1};
 }
 
-std::int32_t BuildVideoSlot(SlotRefs slot, const SlotPlacement &place, ReleaseOrder order)
+std::int32_t BuildVideoSlot(SlotRefs slot, const QString file, const SlotPlacement &place, ReleaseOrder order)
 {
     PlayerState &s = player;
 
     s.hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, out(slot.graph));
     if (FAILED(s.hr)) {
-        ShowMessage(QStringLiteral("zideza: CoCreateInstance() failure\n"));
+        showMessage(QStringLiteral("zideza: CoCreateInstance() failure\n"));
         return -1;
     }
 
     s.hr = slot.graph->QueryInterface(IID_IMediaControl, out(slot.control));
     if (FAILED(s.hr)) {
-        ShowMessage(QStringLiteral("zideza: unable to obtain IMediaControl interface\n"));
+        showMessage(QStringLiteral("zideza: unable to obtain IMediaControl interface\n"));
         slot.graph->Release();
         return -2;
     }
 
     s.hr = slot.graph->QueryInterface(IID_IMediaEvent, out(slot.event));
     if (FAILED(s.hr)) {
-        ShowMessage(QStringLiteral("zideza: unable to obtain IMediaEvent interface\n"));
+        showMessage(QStringLiteral("zideza: unable to obtain IMediaEvent interface\n"));
         slot.control->Release();
         slot.graph->Release();
         return -3;
@@ -69,7 +90,7 @@ std::int32_t BuildVideoSlot(SlotRefs slot, const SlotPlacement &place, ReleaseOr
 
     s.hr = slot.graph->QueryInterface(IID_IMediaSeeking, out(slot.seek));
 
-    const QString file = s.PlayFile; // keeps the UTF-16 buffer alive for the call
+    // file is a copy of its own: it keeps the UTF-16 buffer alive for the call.
     s.hr = slot.graph->RenderFile(fileName(file), nullptr);
 
     slot.window = nullptr;
@@ -81,14 +102,14 @@ std::int32_t BuildVideoSlot(SlotRefs slot, const SlotPlacement &place, ReleaseOr
     }
 
     if (FAILED(s.hr)) {
-        ShowMessage(UnableToRenderMessage());
+        showMessage(UnableToRenderMessage());
         ReleaseVideoSlot(slot, order);
         return -5;
     }
 
     s.hr = slot.control->Run();
     if (FAILED(s.hr)) {
-        ShowMessage(QStringLiteral("zideza: unable to run"));
+        showMessage(QStringLiteral("zideza: unable to run"));
         ReleaseVideoSlot(slot, order);
         return -4;
     }
@@ -130,9 +151,9 @@ void ReleaseVideoSlot(SlotRefs slot, ReleaseOrder order)
 std::int32_t PlayVideo(std::int32_t i)
 {
     const PlayerState &s = player;
-    const SlotPlacement place{Form1 ? Form1->Panel1 : nullptr, s._Left[i], s._Top[i], s._Width[i], s._Height[i],
-                              s.Speed, s.POSITION[i]};
-    return BuildVideoSlot(CellSlot(i), place, ReleaseOrder::ControlBeforeSeeking);
+    const SlotPlacement place{host().cellOwner, s._Left[i], s._Top[i], s._Width[i], s._Height[i], s.Speed,
+                              s.POSITION[i]};
+    return BuildVideoSlot(CellSlot(i), s.PlayFile, place, ReleaseOrder::ControlBeforeSeeking);
 }
 
 void CloseVideo(std::int32_t i)

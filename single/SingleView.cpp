@@ -31,7 +31,7 @@ void TForm1::Openone1Click()
     PlayerState &s = player;
     Closeone1Click();
     const SlotPlacement place{Panel3, 0, 0, Panel3->width(), Panel3->height(), s.Speed1, s.CurrentSec};
-    if (BuildVideoSlot(SingleViewSlot(), place, ReleaseOrder::SeekingBeforeControl) != 0)
+    if (BuildVideoSlot(SingleViewSlot(), s.PlayFile, place, ReleaseOrder::SeekingBeforeControl) != 0)
         return;
     s.OPENED1 = true;
     s.PAUSED1 = false;

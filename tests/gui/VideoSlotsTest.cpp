@@ -5,6 +5,8 @@
 #include "engine/VideoSlots.h"
 #include "tests/support/FormFixture.h"
 
+#include <QWidget>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -184,6 +186,37 @@ TEST_F(VideoSlots, AGraphThatCannotTellItsDurationLeavesAUsableZero)
     player.DurationSec = 1234.0;
     ASSERT_EQ(PlayVideo(0), 0);
     EXPECT_EQ(player.DurationSec, 0.0);
+}
+
+// The slot builder takes its cells' owner and its message box from whoever
+// installed them: the window, or a host put in the window's place.
+TEST_F(VideoSlots, TheInstalledHostGetsTheOwnerAndTheFailureMessages)
+{
+    QWidget other;
+    other.setObjectName(QStringLiteral("OtherOwner"));
+    Strings hostMessages;
+    const VideoSlotHost window =
+        SetVideoSlotHost({&other, [&](const QString &text) { hostMessages.push_back(text.toStdString()); }});
+    graphs.failAt(FailStep::Run);
+    const std::int32_t code = PlayVideo(0);
+    SetVideoSlotHost(window);
+    EXPECT_EQ(code, -4);
+    EXPECT_EQ(graphs.callsContaining("put_Owner"), Strings{"g0.put_Owner(OtherOwner)"});
+    EXPECT_EQ(hostMessages, Strings{"zideza: unable to run"});
+    EXPECT_TRUE(messages.empty());
+}
+
+// A closed window takes its panel with it: a cell built afterwards has no
+// owner (not a dangling one), and its failure does not reach the program's
+// message box.
+TEST_F(VideoSlots, AClosedWindowLeavesNoOwnerAndNoMessageBoxBehind)
+{
+    form.reset();
+    graphs.failAt(FailStep::Render);
+    EXPECT_EQ(PlayVideo(0), -5);
+    EXPECT_EQ(graphs.callsContaining("put_Owner"), Strings{"g0.put_Owner(null)"});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(graphs.refsHeld(), 0);
 }
 
 TEST_F(VideoSlots, CloseVideoReleasesTheWindowBeforeStoppingAndTheGraphLast)

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct OffsetCase {
     double seconds;
-    LONGLONG units;
+    std::int64_t units;
 };
 
 class StartOffsetPrecisionTest : public ::testing::TestWithParam<OffsetCase> {};

@@ -6,7 +6,7 @@
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
-#include "engine/media/PipelineWorker.h"
+#include "engine/media/gst/PipelineWorker.h"
 
 #include <QListWidget>
 #include <QTimer>

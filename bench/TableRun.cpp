@@ -6,7 +6,7 @@
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
-#include "engine/media/VideoWindow.h"
+#include "engine/media/video/VideoWindow.h"
 
 #include <QApplication>
 #include <QEvent>

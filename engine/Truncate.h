@@ -3,7 +3,7 @@
 // values beyond the target range saturate at its ends.
 #pragma once
 
-#include "engine/media/MediaInterfaces.h"
+#include "engine/media/com/MediaInterfaces.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "app/TForm1.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
-#include "engine/media/Com.h"
+#include "engine/media/com/Com.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The real graph builds for every kind of film and refuses, quickly, what
 // it cannot play.
 #include "engine/Truncate.h"
-#include "engine/media/GstFilterGraph.h"
-#include "engine/media/MediaInterfaces.h"
+#include "engine/media/com/GstFilterGraph.h"
+#include "engine/media/com/MediaInterfaces.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QDir>

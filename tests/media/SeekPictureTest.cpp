@@ -3,7 +3,7 @@
 // behind: every picture is the seek's own moment or a later one that was
 // due, never one from before the seek, never one far ahead of its time, and
 // never a damaged one. The clip's frames show their own number.
-#include "engine/media/VideoWindow.h"
+#include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/TimeCodeFrames.h"
 

@@ -3,9 +3,9 @@
 // in one process, a flushing seek goes on playing, a server that is
 // missing or goes away costs the sound but never the picture's clock, and a
 // server that comes back gets the sound back.
-#include "engine/media/GstPtr.h"
-#include "engine/media/ServerAudioSink.h"
-#include "engine/media/SoundServerProbe.h"
+#include "engine/media/gst/GstPtr.h"
+#include "engine/media/pulse/ServerAudioSink.h"
+#include "engine/media/pulse/SoundServerProbe.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/PulseTestServer.h"
 

@@ -2,8 +2,8 @@
 // a QApplication on the GUI thread, and the media framework initialised.
 // No test touches the desktop's real volume unless it puts a volume in place
 // itself: a slider test must not blast the speakers of a developer's desk.
-#include "engine/media/Com.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/com/Com.h"
+#include "engine/media/gst/MediaTeardown.h"
 #include "sound/SystemVolume.h"
 
 #include <QApplication>

@@ -11,20 +11,6 @@
 
 namespace {
 
-constexpr const char *ApplicationName = "Tessaplay Devo";
-// Pauses between attempts to reach a lost server: soon at first, then no
-// more often than every few seconds (as the volume client does).
-constexpr pa_usec_t FirstRetryDelay = 250 * PA_USEC_PER_MSEC;
-constexpr pa_usec_t LongestRetryDelay = 3 * PA_USEC_PER_SEC;
-
-// Operations are fire and forget: their effect is ordered before anything
-// asked of the stream later.
-void Forget(pa_operation *operation)
-{
-    if (operation)
-        pa_operation_unref(operation);
-}
-
 // A one-shot timer on the loop that flags a deadline and wakes the waiter.
 class DeadlineTimer {
 public:
@@ -76,8 +62,6 @@ private:
     pa_threaded_mainloop *loop_;
 };
 
-void PulsePlaybackStream::LoopFree::operator()(pa_threaded_mainloop *loop) const { pa_threaded_mainloop_free(loop); }
-void PulsePlaybackStream::ContextUnref::operator()(pa_context *context) const { pa_context_unref(context); }
 void PulsePlaybackStream::StreamUnref::operator()(pa_stream *stream) const { pa_stream_unref(stream); }
 
 PulsePlaybackStream::~PulsePlaybackStream()
@@ -86,19 +70,13 @@ PulsePlaybackStream::~PulsePlaybackStream()
         return;
     {
         Lock lock(loop_.get());
-        if (retryTimer_) {
-            pa_threaded_mainloop_get_api(loop_.get())->time_free(retryTimer_);
-            retryTimer_ = nullptr;
-        }
+        retryTimer_.reset();
         if (stream_) {
             pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
             pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
             pa_stream_disconnect(stream_.get());
         }
-        if (context_) {
-            pa_context_set_state_callback(context_.get(), nullptr, nullptr);
-            pa_context_disconnect(context_.get());
-        }
+        context_.disconnect();
     }
     // With the loop thread gone, the members are released without a lock.
     pa_threaded_mainloop_stop(loop_.get());
@@ -126,10 +104,9 @@ bool PulsePlaybackStream::Open(const PlaybackRequest &request, std::chrono::mill
     const DeadlineTimer timer(loop_.get(), deadline, &timedOut_, &PulsePlaybackStream::wake, this);
     if (!timer.armed())
         return false;
-    pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop_.get());
-    retryDelay_ = FirstRetryDelay;
-    retryTimer_ = api->time_new(api, nullptr, &PulsePlaybackStream::onRetryTimer, this);
-    if (!retryTimer_ || !connect())
+    if (!retryTimer_.create(pa_threaded_mainloop_get_api(loop_.get()), nullptr, &PulsePlaybackStream::onRetryTimer,
+                            this) ||
+        !connect())
         return false;
     Progress now = progress();
     while (now == Progress::Connecting && !timedOut_) {
@@ -146,33 +123,12 @@ bool PulsePlaybackStream::connect()
         pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
         stream_.reset();
     }
-    if (context_) {
-        pa_context_set_state_callback(context_.get(), nullptr, nullptr);
-        pa_context_disconnect(context_.get());
-        context_.reset();
-    }
-    context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop_.get()), ApplicationName));
-    if (!context_) {
-        retryLater();
-        return false;
-    }
-    pa_context_set_state_callback(context_.get(), &PulsePlaybackStream::onConnectionState, this);
-    if (pa_context_connect(context_.get(), request_.server.empty() ? nullptr : request_.server.c_str(),
-                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        retryLater();
+    if (!context_.connect(pa_threaded_mainloop_get_api(loop_.get()), request_.server,
+                          &PulsePlaybackStream::onConnectionState, this)) {
+        retryTimer_.restartLater();
         return false;
     }
     return true;
-}
-
-void PulsePlaybackStream::retryLater()
-{
-    if (!retryTimer_)
-        return;
-    timeval at{};
-    pa_timeval_add(pa_gettimeofday(&at), retryDelay_);
-    pa_threaded_mainloop_get_api(loop_.get())->time_restart(retryTimer_, &at);
-    retryDelay_ = std::min(retryDelay_ * 2, LongestRetryDelay);
 }
 
 void PulsePlaybackStream::onConnectionState(pa_context *context, void *data)
@@ -180,12 +136,12 @@ void PulsePlaybackStream::onConnectionState(pa_context *context, void *data)
     auto *self = static_cast<PulsePlaybackStream *>(data);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        self->retryDelay_ = FirstRetryDelay;
+        self->retryTimer_.connected();
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         // A server that went away may come back (a restart): try again.
-        self->retryLater();
+        self->retryTimer_.restartLater();
         break;
     default:
         break;
@@ -246,7 +202,7 @@ PulsePlaybackStream::WriteResult PulsePlaybackStream::Write(const void *data, st
     if (corked_) {
         // Playing again even if the resume was missed: a corked stream
         // never makes room, and this write would wait forever.
-        Forget(pa_stream_cork(stream_.get(), 0, nullptr, nullptr));
+        PulseOperation(pa_stream_cork(stream_.get(), 0, nullptr, nullptr));
         corked_ = false;
     }
     writing_ = true;
@@ -302,7 +258,7 @@ void PulsePlaybackStream::SetCorked(bool corked)
     Lock lock(loop_.get());
     if (!usable() || corked_ == corked)
         return;
-    Forget(pa_stream_cork(stream_.get(), corked ? 1 : 0, nullptr, nullptr));
+    PulseOperation(pa_stream_cork(stream_.get(), corked ? 1 : 0, nullptr, nullptr));
     corked_ = corked;
 }
 
@@ -312,7 +268,7 @@ void PulsePlaybackStream::Flush()
         return;
     Lock lock(loop_.get());
     if (usable())
-        Forget(pa_stream_flush(stream_.get(), nullptr, nullptr));
+        PulseOperation(pa_stream_flush(stream_.get(), nullptr, nullptr));
 }
 
 std::optional<pa_usec_t> PulsePlaybackStream::Latency()

@@ -4,6 +4,8 @@
 // them play side by side without contending for one loop.
 #pragma once
 
+#include "engine/media/pulse/PulseConnection.h"
+
 #include <pulse/channelmap.h>
 #include <pulse/def.h>
 #include <pulse/mainloop-api.h>
@@ -15,8 +17,6 @@
 #include <optional>
 #include <string>
 
-struct pa_threaded_mainloop;
-struct pa_context;
 struct pa_stream;
 
 struct PlaybackRequest {
@@ -65,12 +65,6 @@ public:
     std::optional<pa_usec_t> Latency();
 
 private:
-    struct LoopFree {
-        void operator()(pa_threaded_mainloop *loop) const;
-    };
-    struct ContextUnref {
-        void operator()(pa_context *context) const;
-    };
     struct StreamUnref {
         void operator()(pa_stream *stream) const;
     };
@@ -88,16 +82,14 @@ private:
     static void onConnectionState(pa_context *context, void *self);
     static void onRetryTimer(pa_mainloop_api *api, pa_time_event *event, const struct timeval *when, void *self);
     bool connect();
-    void retryLater();
 
     // Destroyed in reverse order, after the loop thread has stopped.
-    std::unique_ptr<pa_threaded_mainloop, LoopFree> loop_;
-    std::unique_ptr<pa_context, ContextUnref> context_;
+    PulseMainLoop loop_;
+    PulseContext context_;
     std::unique_ptr<pa_stream, StreamUnref> stream_;
     PlaybackRequest request_;
     // Guarded by the loop's lock.
-    pa_time_event *retryTimer_ = nullptr;
-    pa_usec_t retryDelay_ = 0;
+    PulseRetryTimer retryTimer_;
     bool writing_ = false;
     bool interrupted_ = false;
     bool corked_ = false;

@@ -1,5 +1,7 @@
 #include "engine/media/pulse/SoundServerProbe.h"
 
+#include "engine/media/pulse/PulseConnection.h"
+
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
 
@@ -18,14 +20,6 @@ struct MainloopFree {
     void operator()(pa_mainloop *loop) const { pa_mainloop_free(loop); }
 };
 
-struct ContextRelease {
-    void operator()(pa_context *context) const
-    {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
-};
-
 } // namespace
 
 bool SoundServerAnswers(std::chrono::milliseconds deadline)
@@ -34,9 +28,8 @@ bool SoundServerAnswers(std::chrono::milliseconds deadline)
     std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
     if (!loop)
         return false;
-    std::unique_ptr<pa_context, ContextRelease> context(
-        pa_context_new(pa_mainloop_get_api(loop.get()), "Tessaplay Devo sound check"));
-    if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    PulseContext context;
+    if (!context.connect(pa_mainloop_get_api(loop.get()), {}, nullptr, nullptr, "Tessaplay Devo sound check"))
         return false;
 
     const Clock::time_point end = Clock::now() + deadline;

@@ -119,7 +119,7 @@ TEST_P(StuckShutdown, EndsAtTheDeadlineAndSaysWhatIsStuckThenJoinsOnceFreed)
     PipelineWorker worker;
     if (GetParam().by == StoppedBy::Worker) {
         worker.watch(stuck.element(), "file:///films/stuck.mp4");
-        worker.post([pipeline = std::shared_ptr<GstElement>(stuck.ref().release(), gst_object_unref)] {
+        worker.post([pipeline = GstRef<GstElement>::adopt(stuck.ref().release())] {
             gst_element_set_state(pipeline.get(), GST_STATE_NULL);
         });
     } else {

@@ -51,9 +51,8 @@ public:
             const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline_.get()), "sound"));
             g_object_set(sink.get(), "server", server.toUtf8().constData(), nullptr);
         }
-        GstClock *clock = gst_system_clock_obtain();
-        gst_pipeline_use_clock(GST_PIPELINE(pipeline_.get()), clock);
-        gst_object_unref(clock);
+        const auto clock = GstRef<GstClock>::adopt(gst_system_clock_obtain());
+        gst_pipeline_use_clock(GST_PIPELINE(pipeline_.get()), clock.get());
         bus_.reset(gst_element_get_bus(pipeline_.get()));
     }
     ~TonePipeline()

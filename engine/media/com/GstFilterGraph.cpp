@@ -2,6 +2,7 @@
 
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/com/MediaInterfaces.h"
+#include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/video/VideoWindow.h"
@@ -260,10 +261,8 @@ bool graphElementsInstalled()
 {
     for (const char *name : {"playbin", "deinterlace", "videoconvertscale", "capsfilter", "videoflip", "appsink",
                              "scaletempo", "fakesink"}) {
-        GstElementFactory *factory = gst_element_factory_find(name);
-        if (!factory)
+        if (!GstRef<GstElementFactory>::adopt(gst_element_factory_find(name)))
             return false;
-        gst_object_unref(factory);
     }
     return true;
 }

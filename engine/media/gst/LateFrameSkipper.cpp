@@ -73,11 +73,10 @@ void placePicture(GstElement *element, GstElement *graph, const GstSegment &segm
     picture.inSegment = GST_CLOCK_TIME_IS_VALID(runningTime);
     if (!picture.inSegment || GST_STATE(element) != GST_STATE_PLAYING)
         return;
-    GstClock *clock = gst_element_get_clock(element);
+    const auto clock = GstRef<GstClock>::adopt(gst_element_get_clock(element));
     if (!clock)
         return;
-    const GstClockTime now = gst_clock_get_time(clock);
-    gst_object_unref(clock);
+    const GstClockTime now = gst_clock_get_time(clock.get());
     const GstClockTime due = gst_element_get_base_time(graph) + runningTime;
     picture.lateNs = GST_CLOCK_DIFF(due, now);
 }

@@ -59,7 +59,7 @@ GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer onErro
         (*static_cast<std::function<void()> *>(onError))();
     if (isGraphMessage(message))
         return GST_BUS_PASS;
-    gst_message_unref(message);
+    const GstMessagePtr dropped(message);
     return GST_BUS_DROP;
 }
 

@@ -46,9 +46,9 @@ constexpr gint64 NsPerUnit = 100;
 constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
 
 // A reference a job for the worker can carry (jobs are copyable).
-std::shared_ptr<GstElement> newRef(GstElement *element)
+GstRef<GstElement> newRef(GstElement *element)
 {
-    return std::shared_ptr<GstElement>(GST_ELEMENT(gst_object_ref(element)), gst_object_unref);
+    return GstRef<GstElement>::share(element);
 }
 
 LONGLONG nsToUnits(gint64 ns)
@@ -147,9 +147,8 @@ HRESULT PlaybinPipeline::build(const QString &path)
     // still after each flushing seek for as long as the server's latency
     // (up to 2 s on a null sink), which would freeze picture and position;
     // the sound sink follows the system clock instead.
-    GstClock *clock = gst_system_clock_obtain();
-    gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock);
-    gst_object_unref(clock);
+    const auto clock = GstRef<GstClock>::adopt(gst_system_clock_obtain());
+    gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock.get());
     // The graph sets its base time itself (see changeState and seek), so
     // that graphs seeked together run on the same time line.
     gst_element_set_start_time(playbin_.get(), GST_CLOCK_TIME_NONE);
@@ -365,7 +364,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     const guint64 ticket = ++seeksPosted_;
     // No picture from before the seek once it is asked for.
     const quint64 framesAfter = mailbox_->awaitSeek();
-    const std::shared_ptr<GstEvent> seekEvent(event, [](GstEvent *e) { gst_event_unref(e); });
+    const auto seekEvent = GstMiniRef<GstEvent>::adopt(event);
     // A pipeline tried again prerolls from READY first, within a bounded
     // time, and runs again after the seek if the graph runs. That seek is
     // never superseded: a newer one finds the pipeline unparked.

@@ -36,11 +36,10 @@ bool PlaybinPipeline::sinkSegment(GstSegment &segment) const
     if (!videoSink_ || !videoSink_->sink())
         return false;
     const GstPadPtr pad(gst_element_get_static_pad(videoSink_->sink(), "sink"));
-    GstEvent *event = pad ? gst_pad_get_sticky_event(pad.get(), GST_EVENT_SEGMENT, 0) : nullptr;
+    const GstEventPtr event(pad ? gst_pad_get_sticky_event(pad.get(), GST_EVENT_SEGMENT, 0) : nullptr);
     if (!event)
         return false;
-    gst_event_copy_segment(event, &segment);
-    gst_event_unref(event);
+    gst_event_copy_segment(event.get(), &segment);
     return segment.format == GST_FORMAT_TIME;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/media/gst/SharedTimeLine.h"
 
+#include "engine/media/gst/GstPtr.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -26,10 +28,8 @@ void endBatch()
 
 GstClockTime SystemClockNow()
 {
-    GstClock *clock = gst_system_clock_obtain();
-    const GstClockTime now = gst_clock_get_time(clock);
-    gst_object_unref(clock);
-    return now;
+    const auto clock = GstRef<GstClock>::adopt(gst_system_clock_obtain());
+    return gst_clock_get_time(clock.get());
 }
 
 GstClockTime SharedSeekStart()

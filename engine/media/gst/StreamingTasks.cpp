@@ -1,21 +1,16 @@
 #include "engine/media/gst/StreamingTasks.h"
 
 #include "engine/media/gst/GstIterate.h"
+#include "engine/media/gst/GstPtr.h"
 
 namespace {
 
 bool padTaskStarted(GstPad *pad)
 {
     GST_OBJECT_LOCK(pad);
-    GstTask *task = GST_PAD_TASK(pad);
-    if (task)
-        gst_object_ref(task);
+    const auto task = GstRef<GstTask>::share(GST_PAD_TASK(pad));
     GST_OBJECT_UNLOCK(pad);
-    if (!task)
-        return false;
-    const bool started = gst_task_get_state(task) == GST_TASK_STARTED;
-    gst_object_unref(task);
-    return started;
+    return task && gst_task_get_state(task.get()) == GST_TASK_STARTED;
 }
 
 } // namespace

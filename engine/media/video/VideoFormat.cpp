@@ -22,11 +22,11 @@ bool quarterTurnedByTag(GstElement *playbin)
 {
     GstTagList *rawTags = nullptr;
     g_signal_emit_by_name(playbin, "get-video-tags", 0, &rawTags);
-    if (!rawTags)
+    const GstTagListPtr tags(rawTags);
+    if (!tags)
         return false;
     gchar *orientation = nullptr;
-    const bool tagged = gst_tag_list_get_string(rawTags, GST_TAG_IMAGE_ORIENTATION, &orientation);
-    gst_tag_list_unref(rawTags);
+    const bool tagged = gst_tag_list_get_string(tags.get(), GST_TAG_IMAGE_ORIENTATION, &orientation);
     if (!tagged)
         return false;
     const GCharPtr owned(orientation);

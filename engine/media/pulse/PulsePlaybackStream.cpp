@@ -89,7 +89,7 @@ void PulsePlaybackStream::wake(void *self)
     pa_threaded_mainloop_signal(static_cast<PulsePlaybackStream *>(self)->loop_.get(), 0);
 }
 
-bool PulsePlaybackStream::Open(const PlaybackRequest &request, std::chrono::milliseconds deadline)
+bool PulsePlaybackStream::open(const PlaybackRequest &request, std::chrono::milliseconds deadline)
 {
     if (loop_)
         return false;
@@ -192,7 +192,7 @@ bool PulsePlaybackStream::usable() const
            pa_stream_get_state(stream_.get()) == PA_STREAM_READY;
 }
 
-PulsePlaybackStream::WriteResult PulsePlaybackStream::Write(const void *data, std::size_t length)
+PulsePlaybackStream::WriteResult PulsePlaybackStream::write(const void *data, std::size_t length)
 {
     if (!loop_)
         return WriteResult::Dropped;
@@ -240,7 +240,7 @@ PulsePlaybackStream::WriteResult PulsePlaybackStream::Write(const void *data, st
     return result;
 }
 
-void PulsePlaybackStream::Interrupt()
+void PulsePlaybackStream::interrupt()
 {
     if (!loop_)
         return;
@@ -251,7 +251,7 @@ void PulsePlaybackStream::Interrupt()
     }
 }
 
-void PulsePlaybackStream::SetCorked(bool corked)
+void PulsePlaybackStream::setCorked(bool corked)
 {
     if (!loop_)
         return;
@@ -262,7 +262,7 @@ void PulsePlaybackStream::SetCorked(bool corked)
     corked_ = corked;
 }
 
-void PulsePlaybackStream::Flush()
+void PulsePlaybackStream::flush()
 {
     if (!loop_)
         return;
@@ -271,7 +271,7 @@ void PulsePlaybackStream::Flush()
         PulseOperation(pa_stream_flush(stream_.get(), nullptr, nullptr));
 }
 
-std::optional<pa_usec_t> PulsePlaybackStream::Latency()
+std::optional<pa_usec_t> PulsePlaybackStream::latency()
 {
     if (!loop_)
         return std::nullopt;

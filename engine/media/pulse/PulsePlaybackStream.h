@@ -43,26 +43,26 @@ public:
     // restarted), is tried again in the background with growing pauses, as
     // long as the object lives; the stream opens again on the first write
     // after the connection is back.
-    bool Open(const PlaybackRequest &request, std::chrono::milliseconds deadline);
+    bool open(const PlaybackRequest &request, std::chrono::milliseconds deadline);
 
     enum class WriteResult { Written, Interrupted, Dropped };
     // Writes all of `data`, waiting for room in the server's buffer.
-    // Interrupted: Interrupt() was called meanwhile (the rest is dropped).
+    // Interrupted: interrupt() was called meanwhile (the rest is dropped).
     // Dropped: the stream is not ready yet, or the connection or the stream
     // failed; nothing more is written.
-    WriteResult Write(const void *data, std::size_t length);
+    WriteResult write(const void *data, std::size_t length);
 
-    // Makes a Write blocked in another thread return at once. A call while
-    // no Write is under way has no effect on later writes.
-    void Interrupt();
+    // Makes a write() blocked in another thread return at once. A call while
+    // no write() is under way has no effect on later writes.
+    void interrupt();
     // Stops or restarts the server's playback of what it holds.
-    void SetCorked(bool corked);
+    void setCorked(bool corked);
     // Throws away what the server holds and has not played yet.
-    void Flush();
+    void flush();
 
     // How long until the sound written last is heard; none when unknown
     // (nothing played yet, or the connection is lost).
-    std::optional<pa_usec_t> Latency();
+    std::optional<pa_usec_t> latency();
 
 private:
     struct StreamUnref {

@@ -94,7 +94,7 @@ gboolean Prepare(GstAudioSink *sink, GstAudioRingBufferSpec *spec)
     // keeps trying to reach a server that is gone, so a restarted server
     // gets the sound back.
     auto stream = std::make_shared<PulsePlaybackStream>();
-    if (!stream->Open(request, ConnectDeadline))
+    if (!stream->open(request, ConnectDeadline))
         GST_WARNING_OBJECT(sink, "no sound server stream yet; playing silently meanwhile");
     const std::lock_guard lock(state.mutex);
     state.stream = std::move(stream);
@@ -119,7 +119,7 @@ gint Write(GstAudioSink *sink, gpointer data, guint length)
     // A lost server costs the sound, not the picture: the data is dropped
     // at the pace it would have played, and no error is posted. So is the
     // sound of a stream that is still connecting.
-    if (!stream || stream->Write(data, length) == PulsePlaybackStream::WriteResult::Dropped)
+    if (!stream || stream->write(data, length) == PulsePlaybackStream::WriteResult::Dropped)
         PlaySilently(state, length);
     return static_cast<gint>(std::min<guint>(length, G_MAXINT));
 }
@@ -131,7 +131,7 @@ guint Delay(GstAudioSink *sink)
     const gint rate = state.rate;
     if (!stream || rate <= 0)
         return 0;
-    const std::optional<pa_usec_t> latency = stream->Latency();
+    const std::optional<pa_usec_t> latency = stream->latency();
     if (!latency)
         return 0;
     return static_cast<guint>(std::min<guint64>(gst_util_uint64_scale_int(*latency, rate, 1000000), G_MAXUINT));
@@ -143,22 +143,22 @@ guint Delay(GstAudioSink *sink)
 void Pause(GstAudioSink *sink)
 {
     if (const std::shared_ptr<PulsePlaybackStream> stream = State(sink).current()) {
-        stream->SetCorked(true);
-        stream->Interrupt();
+        stream->setCorked(true);
+        stream->interrupt();
     }
 }
 
 void Resume(GstAudioSink *sink)
 {
     if (const std::shared_ptr<PulsePlaybackStream> stream = State(sink).current())
-        stream->SetCorked(false);
+        stream->setCorked(false);
 }
 
 void Reset(GstAudioSink *sink)
 {
     if (const std::shared_ptr<PulsePlaybackStream> stream = State(sink).current()) {
-        stream->Interrupt();
-        stream->Flush();
+        stream->interrupt();
+        stream->flush();
     }
 }
 
@@ -167,7 +167,7 @@ gboolean Event(GstBaseSink *sink, GstEvent *event)
 {
     if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
         if (const std::shared_ptr<PulsePlaybackStream> stream = State(sink).current())
-            stream->Flush();
+            stream->flush();
     }
     return GST_BASE_SINK_CLASS(tessaplay_server_sink_parent_class)->event(sink, event);
 }

@@ -1,10 +1,10 @@
 #include "engine/media/com/GstFilterGraph.h"
 
-#include "engine/media/video/FrameMailbox.h"
 #include "engine/media/com/MediaInterfaces.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/gst/PlaybinPipeline.h"
+#include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoWindow.h"
 
 #include <QPointer>

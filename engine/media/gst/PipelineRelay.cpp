@@ -1,9 +1,9 @@
 #include "engine/media/gst/PipelineRelay.h"
 
-#include "engine/media/video/FrameMailbox.h"
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/gst/RelayPlan.h"
 #include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/video/FrameMailbox.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,6 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 
-#include "engine/media/pulse/AudioSink.h"
 #include "engine/media/gst/DecoderSettings.h"
-#include "engine/media/video/FrameMailbox.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/gst/MediaTeardown.h"
 #include "engine/media/gst/PipelineBus.h"
@@ -12,6 +10,8 @@
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/gst/StillPicture.h"
 #include "engine/media/gst/StreamingTasks.h"
+#include "engine/media/pulse/AudioSink.h"
+#include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoEndWatch.h"
 #include "engine/media/video/VideoSinkBin.h"
 

@@ -1,7 +1,7 @@
 #include "engine/media/video/VideoEndWatch.h"
 
-#include "engine/media/video/FrameMailbox.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/video/FrameMailbox.h"
 
 #include <mutex>
 

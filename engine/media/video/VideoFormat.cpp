@@ -1,7 +1,7 @@
 #include "engine/media/video/VideoFormat.h"
 
-#include "engine/media/video/DisplaySize.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/video/DisplaySize.h"
 
 #include <gst/video/video.h>
 

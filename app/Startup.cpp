@@ -7,8 +7,8 @@
 #include "app/TForm1.h"
 #include "engine/PlayerState.h"
 #include "engine/ReleaseAtExit.h"
-#include "engine/media/Com.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/com/Com.h"
+#include "engine/media/gst/MediaTeardown.h"
 
 #include <QMessageBox>
 #include <QTimer>

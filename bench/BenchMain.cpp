@@ -22,8 +22,8 @@
 #include "bench/ReopenRun.h"
 #include "bench/TableRun.h"
 #include "engine/ReleaseAtExit.h"
-#include "engine/media/Com.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/com/Com.h"
+#include "engine/media/gst/MediaTeardown.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

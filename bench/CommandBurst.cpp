@@ -1,12 +1,12 @@
 #include "bench/CommandBurst.h"
 
 #include "app/TForm1.h"
-#include "bench/BenchWindow.h"
 #include "app/widgets/TProgressBar.h"
+#include "bench/BenchWindow.h"
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
-#include "engine/media/PipelineWorker.h"
+#include "engine/media/gst/PipelineWorker.h"
 
 #include <QListWidget>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "bench/PlainDecode.h"
 
 #include "bench/ProcessStats.h"
-#include "engine/media/DecoderSettings.h"
-#include "engine/media/GstPtr.h"
+#include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/GstPtr.h"
 
 #include <QFile>
 

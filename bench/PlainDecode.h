@@ -3,7 +3,7 @@
 // fakesink, as fast as one decoding thread goes.
 #pragma once
 
-#include "engine/media/GstPtr.h"
+#include "engine/media/gst/GstPtr.h"
 
 #include <QJsonObject>
 #include <QSize>

@@ -6,7 +6,7 @@
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/gst/MediaTeardown.h"
 
 #include <QJsonArray>
 #include <QListWidget>

@@ -1,12 +1,12 @@
 #include "bench/TableRun.h"
 
 #include "app/TForm1.h"
-#include "bench/BenchWindow.h"
 #include "app/widgets/TProgressBar.h"
+#include "bench/BenchWindow.h"
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
-#include "engine/media/VideoWindow.h"
+#include "engine/media/video/VideoWindow.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -19,10 +19,10 @@ target_sources(tessaplay_figures PRIVATE
   ${tessaplay_source_root}/engine/NumberText.cpp
   ${tessaplay_source_root}/engine/TimeText.cpp
   ${tessaplay_source_root}/engine/Truncate.h
-  ${tessaplay_source_root}/engine/media/DisplaySize.cpp
-  ${tessaplay_source_root}/engine/media/FrameSize.cpp
-  ${tessaplay_source_root}/engine/media/PlaybackTimeLine.h
-  ${tessaplay_source_root}/engine/media/RelayPlan.cpp
+  ${tessaplay_source_root}/engine/media/video/DisplaySize.cpp
+  ${tessaplay_source_root}/engine/media/video/FrameSize.cpp
+  ${tessaplay_source_root}/engine/media/gst/PlaybackTimeLine.h
+  ${tessaplay_source_root}/engine/media/gst/RelayPlan.cpp
   ${tessaplay_source_root}/single/Letterbox.cpp
   ${tessaplay_source_root}/sound/PulseLevels.cpp
   ${tessaplay_source_root}/sound/SoundFigures.cpp

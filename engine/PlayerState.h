@@ -2,7 +2,7 @@
 // and writes this single instance, `player`; nothing else owns playback data.
 #pragma once
 
-#include "engine/media/MediaInterfaces.h"
+#include "engine/media/com/MediaInterfaces.h"
 
 #include <QString>
 

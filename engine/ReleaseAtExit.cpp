@@ -1,7 +1,7 @@
 #include "engine/ReleaseAtExit.h"
 
 #include "engine/PlayerState.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/gst/MediaTeardown.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
-#include "engine/media/Com.h"
+#include "engine/media/com/Com.h"
 
 #include <QtGlobal>
 

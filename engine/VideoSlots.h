@@ -2,7 +2,7 @@
 // same sequence of calls, the single view's.
 #pragma once
 
-#include "engine/media/MediaInterfaces.h"
+#include "engine/media/com/MediaInterfaces.h"
 
 #include <QString>
 

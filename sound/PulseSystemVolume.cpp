@@ -1,5 +1,6 @@
 #include "sound/PulseSystemVolume.h"
 
+#include "engine/media/pulse/PulseConnection.h"
 #include "sound/PulseLevels.h"
 
 #include <pulse/context.h>
@@ -18,41 +19,10 @@
 namespace {
 
 constexpr const char *DefaultSink = "@DEFAULT_SINK@";
-constexpr pa_usec_t FirstRetryDelay = 250 * PA_USEC_PER_MSEC;
-constexpr pa_usec_t LongestRetryDelay = 3 * PA_USEC_PER_SEC;
-
-struct MainloopDeleter {
-    void operator()(pa_threaded_mainloop *m) const
-    {
-        pa_threaded_mainloop_stop(m); // joins the client thread; no-op when not running
-        pa_threaded_mainloop_free(m);
-    }
-};
-
-struct ContextDeleter {
-    void operator()(pa_context *c) const
-    {
-        pa_context_set_state_callback(c, nullptr, nullptr);
-        pa_context_set_subscribe_callback(c, nullptr, nullptr);
-        pa_context_disconnect(c);
-        pa_context_unref(c);
-    }
-};
-
-struct OperationDeleter {
-    void operator()(pa_operation *o) const { pa_operation_unref(o); }
-};
-// The server answers through the callbacks; the handle is not needed.
-using Operation = std::unique_ptr<pa_operation, OperationDeleter>;
 
 struct IoEventDeleter {
     pa_mainloop_api *api = nullptr;
     void operator()(pa_io_event *e) const { api->io_free(e); }
-};
-
-struct TimeEventDeleter {
-    pa_mainloop_api *api = nullptr;
-    void operator()(pa_time_event *e) const { api->time_free(e); }
 };
 
 class FileDescriptor {
@@ -95,20 +65,18 @@ private:
     static void onWriteDone(pa_context *, int, void *self);
 
     void connect();
-    void retryLater();
     void forgetSink();
     bool connected() const;
     void querySink();
     void sendPendingWrite();
 
     const std::string server_;
-    std::unique_ptr<pa_threaded_mainloop, MainloopDeleter> mainloop_;
+    PulseMainLoop mainloop_;
     pa_mainloop_api *api_ = nullptr;
     FileDescriptor wake_;
     std::unique_ptr<pa_io_event, IoEventDeleter> wakeEvent_;
-    std::unique_ptr<pa_time_event, TimeEventDeleter> retryTimer_;
-    std::unique_ptr<pa_context, ContextDeleter> context_;
-    pa_usec_t retryDelay_ = FirstRetryDelay;
+    PulseRetryTimer retryTimer_;
+    PulseContext context_;
     int writesInFlight_ = 0;
 
     // Shared with the GUI thread.
@@ -131,8 +99,8 @@ PulseSystemVolume::Client::Client(std::string server)
     wakeEvent_ = {api_->io_new(api_, wake_.get(), PA_IO_EVENT_INPUT, &Client::onWake, this), IoEventDeleter{api_}};
     // The first connection attempt is made by the client thread, at once.
     timeval now{};
-    retryTimer_ = {api_->time_new(api_, pa_gettimeofday(&now), &Client::onRetryTimer, this), TimeEventDeleter{api_}};
-    if (!wakeEvent_ || !retryTimer_ || pa_threaded_mainloop_start(mainloop_.get()) < 0) {
+    const bool retrying = retryTimer_.create(api_, pa_gettimeofday(&now), &Client::onRetryTimer, this);
+    if (!wakeEvent_ || !retrying || pa_threaded_mainloop_start(mainloop_.get()) < 0) {
         retryTimer_.reset();
         wakeEvent_.reset();
         mainloop_.reset();
@@ -196,10 +164,10 @@ void PulseSystemVolume::Client::onState(pa_context *c, void *self)
     auto *client = static_cast<Client *>(self);
     switch (pa_context_get_state(c)) {
     case PA_CONTEXT_READY:
-        client->retryDelay_ = FirstRetryDelay;
+        client->retryTimer_.connected();
         pa_context_set_subscribe_callback(c, &Client::onServerEvent, client);
         // SERVER events tell of a new default sink, SINK events of volumes.
-        Operation(pa_context_subscribe(
+        PulseOperation(pa_context_subscribe(
             c, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
             nullptr));
         {
@@ -211,7 +179,7 @@ void PulseSystemVolume::Client::onState(pa_context *c, void *self)
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         client->forgetSink();
-        client->retryLater();
+        client->retryTimer_.restartLater();
         break;
     default:
         break;
@@ -262,24 +230,8 @@ void PulseSystemVolume::Client::connect()
 {
     context_.reset();
     writesInFlight_ = 0;
-    context_.reset(pa_context_new(api_, "Tessaplay Devo"));
-    if (!context_) {
-        retryLater();
-        return;
-    }
-    pa_context_set_state_callback(context_.get(), &Client::onState, this);
-    // No autospawn: the desktop's session owns the sound server.
-    if (pa_context_connect(context_.get(), server_.empty() ? nullptr : server_.c_str(), PA_CONTEXT_NOAUTOSPAWN,
-                           nullptr) < 0)
-        retryLater();
-}
-
-void PulseSystemVolume::Client::retryLater()
-{
-    timeval at{};
-    pa_timeval_add(pa_gettimeofday(&at), retryDelay_);
-    api_->time_restart(retryTimer_.get(), &at);
-    retryDelay_ = std::min(retryDelay_ * 2, LongestRetryDelay);
+    if (!context_.connect(api_, server_, &Client::onState, this))
+        retryTimer_.restartLater();
 }
 
 void PulseSystemVolume::Client::forgetSink()
@@ -302,7 +254,7 @@ void PulseSystemVolume::Client::querySink()
         return;
     // A write waiting to be sent goes first, so this answer includes it.
     sendPendingWrite();
-    Operation(pa_context_get_sink_info_by_name(context_.get(), DefaultSink, &Client::onSinkInfo, this));
+    PulseOperation(pa_context_get_sink_info_by_name(context_.get(), DefaultSink, &Client::onSinkInfo, this));
 }
 
 void PulseSystemVolume::Client::sendPendingWrite()
@@ -317,7 +269,8 @@ void PulseSystemVolume::Client::sendPendingWrite()
         volume = sink_;
         pending_.reset();
     }
-    if (Operation(pa_context_set_sink_volume_by_name(context_.get(), DefaultSink, &volume, &Client::onWriteDone, this)))
+    if (PulseOperation(
+            pa_context_set_sink_volume_by_name(context_.get(), DefaultSink, &volume, &Client::onWriteDone, this)))
         ++writesInFlight_;
     else
         querySink();

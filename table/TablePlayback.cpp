@@ -8,7 +8,7 @@
 #include "engine/TimeText.h"
 #include "engine/Truncate.h"
 #include "engine/VideoSlots.h"
-#include "engine/media/Com.h"
+#include "engine/media/com/Com.h"
 
 #include <QListWidget>
 

@@ -7,8 +7,8 @@
 // inspectable) after their last release until the factory is destroyed.
 #pragma once
 
-#include "engine/media/Com.h"
-#include "engine/media/MediaInterfaces.h"
+#include "engine/media/com/Com.h"
+#include "engine/media/com/MediaInterfaces.h"
 
 #include <memory>
 #include <string>

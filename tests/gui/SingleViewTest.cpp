@@ -4,7 +4,7 @@
 #include "app/widgets/TProgressBar.h"
 #include "app/widgets/TStatusBar.h"
 #include "engine/PlayerState.h"
-#include "engine/media/Com.h"
+#include "engine/media/com/Com.h"
 #include "tests/support/FormFixture.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/widgets/TPageControl.h"
 #include "app/widgets/TStatusBar.h"
 #include "engine/PlayerState.h"
-#include "engine/media/Com.h"
+#include "engine/media/com/Com.h"
 #include "tests/support/FormFixture.h"
 
 #include <QAction>

@@ -10,9 +10,9 @@
 //   closed <n>              after the graph of file n was released
 //   done                    every released graph has been torn down
 #include "engine/Truncate.h"
-#include "engine/media/Com.h"
-#include "engine/media/MediaInterfaces.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/com/Com.h"
+#include "engine/media/com/MediaInterfaces.h"
+#include "engine/media/gst/MediaTeardown.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Every decoder a cell's playbin plugs in is held to one decoding thread,
 // and libav decoders decode into their own memory.
-#include "engine/media/DecoderSettings.h"
-#include "engine/media/GstIterate.h"
-#include "engine/media/GstPtr.h"
+#include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/GstIterate.h"
+#include "engine/media/gst/GstPtr.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QFile>

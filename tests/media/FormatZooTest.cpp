@@ -5,7 +5,7 @@
 // upright picture. Interlaced DVD material survives windows that get their
 // size late, or a tiny one.
 #include "engine/Truncate.h"
-#include "engine/media/VideoWindow.h"
+#include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/MarkedPicture.h"
 

@@ -3,7 +3,7 @@
 // waiting for its last cell still loops on time), shows black where it has
 // no picture, and holds no more memory than a healthy one.
 #include "engine/Truncate.h"
-#include "engine/media/VideoWindow.h"
+#include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/ResidentMemory.h"
 

@@ -3,9 +3,9 @@
 // it had; the frame mailbox tells the window once per empty slot.
 #include "engine/PlayerState.h"
 #include "engine/ReleaseAtExit.h"
-#include "engine/media/FrameMailbox.h"
-#include "engine/media/GstFilterGraph.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/com/GstFilterGraph.h"
+#include "engine/media/gst/MediaTeardown.h"
+#include "engine/media/video/FrameMailbox.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QDir>

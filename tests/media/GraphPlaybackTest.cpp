@@ -1,8 +1,8 @@
 // Running, pausing, seeking and rate of the real graph, read back through
 // positions and the frames that reach the video window.
 #include "engine/Truncate.h"
-#include "engine/media/StreamingPriority.h"
-#include "engine/media/VideoWindow.h"
+#include "engine/media/gst/StreamingPriority.h"
+#include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 // the second takes the first one's pipeline, which stands at its target,
 // and shows its picture at once; only the pipeline left over seeks.
 #include "engine/Truncate.h"
-#include "engine/media/PipelineRelay.h"
-#include "engine/media/VideoWindow.h"
+#include "engine/media/gst/PipelineRelay.h"
+#include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/TimeCodeFrames.h"
 

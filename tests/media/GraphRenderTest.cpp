@@ -1,8 +1,9 @@
 // The real graph builds for every kind of film and refuses, quickly, what
 // it cannot play.
 #include "engine/Truncate.h"
-#include "engine/media/GstFilterGraph.h"
-#include "engine/media/MediaInterfaces.h"
+#include "engine/media/com/GstFilterGraph.h"
+#include "engine/media/com/MediaInterfaces.h"
+#include "engine/media/gst/GstPtr.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QDir>
@@ -204,27 +205,24 @@ public:
         GList *factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_NONE);
         for (GList *l = factories; l; l = l->next) {
             auto *factory = GST_ELEMENT_FACTORY(l->data);
-            GstCaps *h264 = gst_caps_from_string("video/x-h264");
-            if (gst_element_factory_can_sink_any_caps(factory, h264)) {
-                hidden_.emplace_back(factory, gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory)));
-                gst_object_ref(factory);
+            const GstCapsPtr h264(gst_caps_from_string("video/x-h264"));
+            if (gst_element_factory_can_sink_any_caps(factory, h264.get())) {
+                hidden_.emplace_back(GstRef<GstElementFactory>::share(factory),
+                                     gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory)));
                 gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
             }
-            gst_caps_unref(h264);
         }
         gst_plugin_feature_list_free(factories);
     }
     ~WithoutH264Decoders()
     {
-        for (auto &[factory, rank] : hidden_) {
-            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), rank);
-            gst_object_unref(factory);
-        }
+        for (const auto &[factory, rank] : hidden_)
+            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory.get()), rank);
     }
     bool hidSome() const { return !hidden_.empty(); }
 
 private:
-    std::vector<std::pair<GstElementFactory *, guint>> hidden_;
+    std::vector<std::pair<GstRef<GstElementFactory>, guint>> hidden_;
 };
 
 TEST(UndecodableVideo, FailsEvenWhenTheSoundDecodes)

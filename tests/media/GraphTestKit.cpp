@@ -1,7 +1,7 @@
 #include "tests/media/GraphTestKit.h"
 
 #include "engine/Truncate.h"
-#include "engine/media/Com.h"
+#include "engine/media/com/Com.h"
 
 #include <QCoreApplication>
 #include <QThread>

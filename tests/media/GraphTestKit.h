@@ -5,7 +5,7 @@
 
 #include "tests/support/PollUntil.h"
 
-#include "engine/media/MediaInterfaces.h"
+#include "engine/media/com/MediaInterfaces.h"
 #include "tests/support/MediaClips.h"
 
 #include <QString>

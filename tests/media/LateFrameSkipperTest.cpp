@@ -3,7 +3,7 @@
 // key frame, and nothing is skipped while the graph keeps up. The picture a
 // seek lands on is never skipped, and a skip never ends in pictures that
 // refer to what it skipped.
-#include "engine/media/LateFrameSkipper.h"
+#include "engine/media/gst/LateFrameSkipper.h"
 
 #include <gtest/gtest.h>
 

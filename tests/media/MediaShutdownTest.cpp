@@ -4,10 +4,10 @@
 // state once the deadline has passed, and the program then ends with its
 // normal exit code. Without a stuck pipeline, shutdown joins everything.
 #include "engine/ReleaseAtExit.h"
-#include "engine/media/GstPtr.h"
-#include "engine/media/MediaTeardown.h"
-#include "engine/media/PipelineDescription.h"
-#include "engine/media/PipelineWorker.h"
+#include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/MediaTeardown.h"
+#include "engine/media/gst/PipelineDescription.h"
+#include "engine/media/gst/PipelineWorker.h"
 #include "tests/support/PollUntil.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST_P(StuckShutdown, EndsAtTheDeadlineAndSaysWhatIsStuckThenJoinsOnceFreed)
     PipelineWorker worker;
     if (GetParam().by == StoppedBy::Worker) {
         worker.watch(stuck.element(), "file:///films/stuck.mp4");
-        worker.post([pipeline = std::shared_ptr<GstElement>(stuck.ref().release(), gst_object_unref)] {
+        worker.post([pipeline = GstRef<GstElement>::adopt(stuck.ref().release())] {
             gst_element_set_state(pipeline.get(), GST_STATE_NULL);
         });
     } else {

@@ -7,8 +7,8 @@
 // of 1,024 open files takes any number of openings of a full table.
 #include "bench/ProcessCounts.h"
 #include "engine/PlayerState.h"
-#include "engine/media/GstFilterGraph.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/com/GstFilterGraph.h"
+#include "engine/media/gst/MediaTeardown.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QWidget>

@@ -3,7 +3,8 @@
 // behind: every picture is the seek's own moment or a later one that was
 // due, never one from before the seek, never one far ahead of its time, and
 // never a damaged one. The clip's frames show their own number.
-#include "engine/media/VideoWindow.h"
+#include "engine/media/gst/GstPtr.h"
+#include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/TimeCodeFrames.h"
 
@@ -50,11 +51,7 @@ ClipRecipe LongGopRecipe(const LongGopCase &c)
 
 bool ElementInstalled(const char *name)
 {
-    GstElementFactory *factory = gst_element_factory_find(name);
-    if (!factory)
-        return false;
-    gst_object_unref(factory);
-    return true;
+    return static_cast<bool>(GstRef<GstElementFactory>::adopt(gst_element_factory_find(name)));
 }
 
 struct Shown {

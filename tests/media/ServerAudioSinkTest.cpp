@@ -3,9 +3,9 @@
 // in one process, a flushing seek goes on playing, a server that is
 // missing or goes away costs the sound but never the picture's clock, and a
 // server that comes back gets the sound back.
-#include "engine/media/GstPtr.h"
-#include "engine/media/ServerAudioSink.h"
-#include "engine/media/SoundServerProbe.h"
+#include "engine/media/gst/GstPtr.h"
+#include "engine/media/pulse/ServerAudioSink.h"
+#include "engine/media/pulse/SoundServerProbe.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/PulseTestServer.h"
 
@@ -51,9 +51,8 @@ public:
             const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline_.get()), "sound"));
             g_object_set(sink.get(), "server", server.toUtf8().constData(), nullptr);
         }
-        GstClock *clock = gst_system_clock_obtain();
-        gst_pipeline_use_clock(GST_PIPELINE(pipeline_.get()), clock);
-        gst_object_unref(clock);
+        const auto clock = GstRef<GstClock>::adopt(gst_system_clock_obtain());
+        gst_pipeline_use_clock(GST_PIPELINE(pipeline_.get()), clock.get());
         bus_.reset(gst_element_get_bus(pipeline_.get()));
     }
     ~TonePipeline()

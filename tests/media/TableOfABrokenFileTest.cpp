@@ -8,7 +8,7 @@
 #include "app/widgets/TProgressBar.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
-#include "engine/media/VideoWindow.h"
+#include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QDir>

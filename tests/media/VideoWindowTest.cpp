@@ -1,7 +1,7 @@
 // The graph's video window: a child of the owner panel, placed where asked,
 // showing frames scaled to its own size, black before the first frame, and
 // gone when the graph is.
-#include "engine/media/VideoWindow.h"
+#include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "app/widgets/TPageControl.h"
 #include "app/widgets/TStatusBar.h"
 #include "engine/PlayerState.h"
-#include "engine/media/Com.h"
+#include "engine/media/com/Com.h"
 #include "filelist/TOpenDialog.h"
 #include "sound/SystemVolume.h"
 #include "table/MiddleButton.h"

@@ -1,7 +1,7 @@
 #include "tests/support/TestRun.h"
 
-#include "engine/media/Com.h"
-#include "engine/media/MediaTeardown.h"
+#include "engine/media/com/Com.h"
+#include "engine/media/gst/MediaTeardown.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The size a picture is shown at, and the size its frames are scaled to.
-#include "engine/media/DisplaySize.h"
-#include "engine/media/FrameSize.h"
+#include "engine/media/video/DisplaySize.h"
+#include "engine/media/video/FrameSize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which pipeline each graph of a table gets when the table is seeked, and
 // where each graph stops.
-#include "engine/media/RelayPlan.h"
+#include "engine/media/gst/RelayPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,108 @@
+#include "engine/media/gst/DecoderSettings.h"
+
+#include "engine/media/gst/LateFrameSkipper.h"
+
+#include <cstring>
+
+namespace {
+
+// The thread-count properties of the decoders in use: avdec_* (max-threads),
+// vp8dec/vp9dec (threads), dav1ddec (n-threads).
+constexpr const char *ThreadProperties[] = {"max-threads", "threads", "n-threads"};
+
+const gchar *klassOf(GstElement *element)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    return factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+}
+
+void setIntProperty(GstElement *element, const char *name, int number)
+{
+    GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), name);
+    if (!spec || !(spec->flags & G_PARAM_WRITABLE))
+        return;
+    GValue given = G_VALUE_INIT;
+    g_value_init(&given, G_TYPE_INT);
+    g_value_set_int(&given, number);
+    GValue value = G_VALUE_INIT; // the property's own type
+    g_value_init(&value, spec->value_type);
+    if (g_value_transform(&given, &value))
+        g_object_set_property(G_OBJECT(element), name, &value);
+    g_value_unset(&value);
+    g_value_unset(&given);
+}
+
+// The playbin's queue of scaled pictures waiting for their time on screen
+// (by its name). It holds three by default; a second of them lets the
+// decoder use spare time to work ahead instead of idling, which a busy
+// table needs to show what it decodes. Frames there are already scaled to
+// the window, so a second of them is small; the bytes cap bounds a big
+// window's.
+constexpr const char *ScaledFramesQueue = "vqueue";
+constexpr guint64 QueueAheadNs = GST_SECOND;
+constexpr guint QueueAheadBytes = 4u << 20;
+
+void letDecoderWorkAhead(GstElement *queue)
+{
+    g_object_set(queue, "max-size-buffers", 0u, "max-size-time", QueueAheadNs, "max-size-bytes", QueueAheadBytes,
+                 nullptr);
+}
+
+enum class Tuning { ThreadsOnly, Full };
+
+struct TuningData {
+    Tuning tuning;
+    std::shared_ptr<std::atomic<bool>> skipping; // Full only
+};
+
+// Runs in the thread that plugs the decoder in (often a streaming thread):
+// it only sets properties on the new element, nothing else.
+void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer data)
+{
+    const auto *tuning = static_cast<const TuningData *>(data);
+    const bool full = tuning->tuning == Tuning::Full;
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (full && factory && std::strcmp(GST_OBJECT_NAME(factory), "queue") == 0 &&
+        g_str_has_prefix(GST_OBJECT_NAME(element), ScaledFramesQueue)) {
+        letDecoderWorkAhead(element);
+        return;
+    }
+    const gchar *klass = klassOf(element);
+    if (!klass || !std::strstr(klass, "Decoder"))
+        return;
+    for (const char *name : ThreadProperties)
+        setIntProperty(element, name, 1);
+    if (!full)
+        return;
+    setIntProperty(element, "direct-rendering", 0); // avdec_*
+    // A picture the decoder knows is damaged (its references are missing
+    // after a seek into an open group of pictures, or the data is broken)
+    // is left out: the cell holds its last good picture instead of grey
+    // blocks.
+    setIntProperty(element, "output-corrupt", 0); // avdec_*
+    if (std::strstr(klass, "Video"))
+        SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->skipping);
+}
+
+void dropTuning(gpointer data, GClosure *)
+{
+    delete static_cast<TuningData *>(data);
+}
+
+void connectTuning(GstElement *bin, TuningData tuning)
+{
+    g_signal_connect_data(bin, "deep-element-added", G_CALLBACK(onDeepElementAdded), new TuningData(std::move(tuning)),
+                          dropTuning, GConnectFlags{});
+}
+
+} // namespace
+
+void LimitDecoderThreads(GstElement *bin)
+{
+    connectTuning(bin, {Tuning::ThreadsOnly, nullptr});
+}
+
+void TuneDecoders(GstElement *bin, std::shared_ptr<std::atomic<bool>> skipping)
+{
+    connectTuning(bin, {Tuning::Full, std::move(skipping)});
+}

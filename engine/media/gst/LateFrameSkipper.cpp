@@ -1,0 +1,130 @@
+#include "engine/media/gst/LateFrameSkipper.h"
+
+#include "engine/media/gst/GstPtr.h"
+
+#include <mutex>
+
+bool CatchUpRule::decode(const Picture &picture)
+{
+    if (picture.keyFrame) {
+        // Decoded however late: the skip ends here, so the cell moves on
+        // even when no key frame comes in time.
+        if (skipping_)
+            resumedAt_ = picture.pts;
+        skipping_ = false;
+    } else if (skipping_) {
+        return false;
+    } else if (GST_CLOCK_TIME_IS_VALID(resumedAt_) && GST_CLOCK_TIME_IS_VALID(picture.pts) &&
+               picture.pts < resumedAt_) {
+        return false; // a leading picture of the key frame the skip ended on
+    } else if (landed_ && picture.lateNs > (settling_ ? SettlingNs : FarBehindNs)) {
+        skipping_ = true;
+        settling_ = false;
+        resumedAt_ = GST_CLOCK_TIME_NONE;
+        return false;
+    }
+    if (!picture.keyFrame && GST_CLOCK_TIME_IS_VALID(picture.pts) && GST_CLOCK_TIME_IS_VALID(resumedAt_) &&
+        picture.pts > resumedAt_)
+        resumedAt_ = GST_CLOCK_TIME_NONE;
+    if (picture.inSegment)
+        landed_ = true;
+    // Only a picture whose lateness is known ends the settling: the run-up
+    // after the landing (pictures shown before it) is not timed.
+    if (landed_ && picture.inSegment && picture.lateNs <= FarBehindNs)
+        settling_ = false;
+    return true;
+}
+
+namespace {
+
+// One decoder input's state; the pad's streaming thread and flushes from
+// the application's seeks both reach it.
+struct InputWatch {
+    std::mutex mutex;
+    GstSegment segment;
+    CatchUpRule rule;
+    std::shared_ptr<std::atomic<bool>> skipping;
+
+    // The graph the decoder is in, whose base time is the one that counts:
+    // after a seek the graph sets a new one, which reaches the elements
+    // inside only when it plays again. Weak: the graph owns the decoder.
+    GWeakRef graph;
+
+    InputWatch(GstElement *graphElement, std::shared_ptr<std::atomic<bool>> flag) : skipping(std::move(flag))
+    {
+        gst_segment_init(&segment, GST_FORMAT_UNDEFINED);
+        g_weak_ref_init(&graph, graphElement);
+    }
+    ~InputWatch() { g_weak_ref_clear(&graph); }
+    InputWatch(const InputWatch &) = delete;
+    InputWatch &operator=(const InputWatch &) = delete;
+};
+
+// Where a picture of the element's stream stands on the graph's time line:
+// whether it falls inside the segment, and how late it is now (0 when that
+// cannot be told: not playing, no clock, no time stamp).
+void placePicture(GstElement *element, GstElement *graph, const GstSegment &segment, CatchUpRule::Picture &picture)
+{
+    picture.lateNs = 0;
+    picture.inSegment = true;
+    if (!GST_CLOCK_TIME_IS_VALID(picture.pts) || segment.format != GST_FORMAT_TIME)
+        return;
+    const GstClockTime runningTime = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, picture.pts);
+    picture.inSegment = GST_CLOCK_TIME_IS_VALID(runningTime);
+    if (!picture.inSegment || GST_STATE(element) != GST_STATE_PLAYING)
+        return;
+    const auto clock = GstRef<GstClock>::adopt(gst_element_get_clock(element));
+    if (!clock)
+        return;
+    const GstClockTime now = gst_clock_get_time(clock.get());
+    const GstClockTime due = gst_element_get_base_time(graph) + runningTime;
+    picture.lateNs = GST_CLOCK_DIFF(due, now);
+}
+
+GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    auto *watch = static_cast<InputWatch *>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        const GstElementPtr decoder(gst_pad_get_parent_element(pad));
+        const GstElementPtr graph(static_cast<GstElement *>(g_weak_ref_get(&watch->graph)));
+        CatchUpRule::Picture picture;
+        picture.keyFrame = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+        picture.pts = GST_BUFFER_PTS(buffer);
+        std::lock_guard lock(watch->mutex);
+        if (decoder && graph)
+            placePicture(decoder.get(), graph.get(), watch->segment, picture);
+        const bool decode = watch->rule.decode(picture);
+        *watch->skipping = watch->rule.skipping();
+        return decode ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    }
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event)
+        return GST_PAD_PROBE_OK;
+    std::lock_guard lock(watch->mutex);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT)
+        gst_event_copy_segment(event, &watch->segment);
+    else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+        watch->rule.reset();
+        *watch->skipping = false;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void dropWatch(gpointer data)
+{
+    delete static_cast<InputWatch *>(data);
+}
+
+} // namespace
+
+void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<std::atomic<bool>> skipping)
+{
+    const GstPadPtr input(gst_element_get_static_pad(decoder, "sink"));
+    if (!input)
+        return;
+    gst_pad_add_probe(input.get(),
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      watchInput, new InputWatch(graph, std::move(skipping)), dropWatch);
+}

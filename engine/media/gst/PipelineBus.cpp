@@ -1,0 +1,172 @@
+#include "engine/media/gst/PipelineBus.h"
+
+#include "engine/media/gst/StreamingPriority.h"
+
+#include <gst/pbutils/missing-plugins.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr const char *SeekMarkName = "tessaplay-seek-mark";
+
+bool isMissingVideoDecoder(GstMessage *message)
+{
+    if (!gst_is_missing_plugin_message(message))
+        return false;
+    const GstStructure *s = gst_message_get_structure(message);
+    const gchar *type = gst_structure_get_string(s, "type");
+    GstCaps *detail = nullptr;
+    if (!type || std::strcmp(type, "decoder") != 0 || !gst_structure_get(s, "detail", GST_TYPE_CAPS, &detail, nullptr))
+        return false;
+    const GstCapsPtr caps(detail);
+    const GstStructure *format = gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+    return format && g_str_has_prefix(gst_structure_get_name(format), "video/");
+}
+
+// Whether the graph reads this kind of message; a streaming thread's entry
+// is answered by that thread itself, here.
+bool isGraphMessage(GstMessage *message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_ASYNC_DONE:
+    case GST_MESSAGE_CLOCK_LOST:
+    case GST_MESSAGE_LATENCY:
+    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_APPLICATION:
+        return true;
+    case GST_MESSAGE_ELEMENT:
+        return gst_is_missing_plugin_message(message);
+    case GST_MESSAGE_STREAM_STATUS:
+        LowerPriorityOfEnteringStreamingThread(message);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Posted from any thread; looks at the message and nothing else, but for an
+// error, which is also told at once. A dropped message is the handler's to
+// release: each one holds its source element, so one kept would keep the
+// whole pipeline (its threads' sockets, its buffers) alive after its graph
+// is gone.
+GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer onError)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && onError)
+        (*static_cast<std::function<void()> *>(onError))();
+    if (isGraphMessage(message))
+        return GST_BUS_PASS;
+    const GstMessagePtr dropped(message);
+    return GST_BUS_DROP;
+}
+
+HRESULT errorCode(GstMessage *error)
+{
+    GError *raw = nullptr;
+    gst_message_parse_error(error, &raw, nullptr);
+    const GErrorPtr err(raw);
+    if (err && err->domain == GST_RESOURCE_ERROR &&
+        (err->code == GST_RESOURCE_ERROR_NOT_FOUND || err->code == GST_RESOURCE_ERROR_OPEN_READ))
+        return VFW_E_NOT_FOUND;
+    if (err && (err->domain == GST_STREAM_ERROR || err->domain == GST_CORE_ERROR))
+        return VFW_E_UNSUPPORTED_STREAM;
+    return E_FAIL;
+}
+
+} // namespace
+
+void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError)
+{
+    auto *handler = onError ? new std::function<void()>(std::move(onError)) : nullptr;
+    gst_bus_set_sync_handler(bus, keepGraphMessages, handler,
+                             [](gpointer h) { delete static_cast<std::function<void()> *>(h); });
+}
+
+HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking)
+{
+    using Clock = std::chrono::steady_clock;
+    // How often the pipeline is looked at, and how long it may look idle: a
+    // preroll ends within microseconds of its last task stopping.
+    constexpr std::chrono::milliseconds LookEvery{50};
+    constexpr std::chrono::milliseconds IdleGrace{300};
+    const Clock::time_point end = Clock::now() + limit;
+    std::optional<Clock::time_point> idleSince;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
+            return VFW_E_TIMEOUT;
+        if (stillWorking())
+            idleSince.reset();
+        else if (!idleSince)
+            idleSince = now;
+        else if (now - *idleSince >= IdleGrace) {
+            const HRESULT hr = PendingBusError(bus);
+            return FAILED(hr) ? hr : VFW_E_UNSUPPORTED_STREAM;
+        }
+
+        const auto slice = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min<Clock::duration>(end - now, LookEvery));
+        const GstMessagePtr message(gst_bus_timed_pop(bus, static_cast<GstClockTime>(slice.count())));
+        if (!message)
+            continue;
+        switch (GST_MESSAGE_TYPE(message.get())) {
+        case GST_MESSAGE_ERROR:
+            return errorCode(message.get());
+        case GST_MESSAGE_ASYNC_DONE:
+            // An error posted just before the preroll ended still counts.
+            return PendingBusError(bus);
+        case GST_MESSAGE_ELEMENT:
+            if (isMissingVideoDecoder(message.get()))
+                return VFW_E_UNSUPPORTED_STREAM;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DrainBus(GstBus *bus, const std::function<void(GstMessage *)> &handle)
+{
+    while (GstMessagePtr message{gst_bus_pop(bus)})
+        handle(message.get());
+}
+
+HRESULT PendingBusError(GstBus *bus)
+{
+    HRESULT hr = S_OK;
+    DrainBus(bus, [&hr](GstMessage *message) {
+        if (hr == S_OK && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+            hr = errorCode(message);
+        else if (hr == S_OK && isMissingVideoDecoder(message))
+            hr = VFW_E_UNSUPPORTED_STREAM;
+    });
+    return hr;
+}
+
+void PostSeekMark(GstElement *pipeline, guint32 seekSeqnum)
+{
+    GstStructure *mark = gst_structure_new(SeekMarkName, "seqnum", G_TYPE_UINT, seekSeqnum, nullptr);
+    gst_element_post_message(pipeline, gst_message_new_application(GST_OBJECT(pipeline), mark));
+}
+
+guint32 SeekMarkSeqnum(GstMessage *message)
+{
+    const GstStructure *s = GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION ? gst_message_get_structure(message)
+                                                                                : nullptr;
+    guint seqnum = 0;
+    if (!s || !gst_structure_has_name(s, SeekMarkName) || !gst_structure_get_uint(s, "seqnum", &seqnum))
+        return 0;
+    return seqnum;
+}
+
+std::string ErrorMessageText(GstMessage *error)
+{
+    GError *raw = nullptr;
+    gst_message_parse_error(error, &raw, nullptr);
+    const GErrorPtr err(raw);
+    const GCharPtr source(GST_MESSAGE_SRC(error) ? gst_object_get_name(GST_MESSAGE_SRC(error)) : nullptr);
+    std::string text = source ? std::string(source.get()) + ": " : std::string();
+    return text + (err && err->message ? err->message : "error");
+}

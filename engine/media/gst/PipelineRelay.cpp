@@ -1,0 +1,193 @@
+#include "engine/media/gst/PipelineRelay.h"
+
+#include "engine/media/gst/PlaybinPipeline.h"
+#include "engine/media/gst/RelayPlan.h"
+#include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/video/FrameMailbox.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    RelayGraph *graph = nullptr;
+    LONGLONG units = 0;
+    gint64 targetNs = 0;
+    bool waiting = false;
+};
+
+// The seeks of the batch under way, in the order they were made.
+std::vector<Entry> batch;
+bool endQueued = false;
+long long servedWithoutSeeking = 0;
+
+Entry *find(const RelayGraph &graph)
+{
+    for (Entry &e : batch) {
+        if (e.graph == &graph)
+            return &e;
+    }
+    return nullptr;
+}
+
+// The target as the pipeline takes it: not past the end of the film.
+gint64 targetNs(PlaybinPipeline &pipeline, LONGLONG units)
+{
+    constexpr LONGLONG largest = std::numeric_limits<gint64>::max() / 100;
+    gint64 ns = units <= 0 ? 0 : (units >= largest ? largest * 100 : units * 100);
+    LONGLONG length = 0;
+    if (SUCCEEDED(pipeline.duration(length)) && ns > length * 100)
+        ns = length * 100;
+    return ns;
+}
+
+void resolveTable(const std::vector<Entry> &table)
+{
+    PlaybinPipeline &first = *table.front().graph->relayPipeline();
+    const gint64 tolerance = first.halfFrameNs();
+    std::vector<gint64> targets;
+    for (const Entry &e : table)
+        targets.push_back(e.targetNs);
+    const std::vector<std::optional<gint64>> stops = RelayStops(targets, tolerance);
+    const bool isTable = std::any_of(stops.begin(), stops.end(), [](const auto &s) { return s.has_value(); });
+
+    // The graphs that waited give their pipelines to the ones that need
+    // them; the rest seek.
+    std::vector<std::size_t> waiting;
+    std::vector<RelaySeek> seeks;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!table[i].waiting)
+            continue;
+        PlaybinPipeline &own = *table[i].graph->relayPipeline();
+        waiting.push_back(i);
+        seeks.push_back({table[i].targetNs, isTable ? own.standsAtNs() : std::nullopt, own.rate(), own.playing()});
+    }
+    const std::vector<RelayPick> picks = PickPipelines(seeks, tolerance);
+    std::vector<std::unique_ptr<PlaybinPipeline>> given;
+    for (std::size_t k = 0; k < waiting.size(); ++k) {
+        RelayGraph &graph = *table[waiting[k]].graph;
+        if (picks[k].from != k)
+            graph.relayPipelineLeaving();
+        given.push_back(std::move(graph.relayPipeline()));
+    }
+    for (std::size_t k = 0; k < waiting.size(); ++k) {
+        RelayGraph &graph = *table[waiting[k]].graph;
+        graph.relayPipeline() = std::move(given[picks[k].from]);
+        if (picks[k].from == k)
+            continue;
+        // A pipeline left over seeks for its new window: what it shows until
+        // then belongs to another cell's stretch (the film's end).
+        if (!picks[k].standsThere)
+            graph.relayPipeline()->mailbox()->awaitSeek();
+        graph.relayPipelineReplaced();
+    }
+
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        PlaybinPipeline &pipeline = *table[i].graph->relayPipeline();
+        const auto k = std::find(waiting.begin(), waiting.end(), i);
+        const bool handedOver = k != waiting.end() && picks[static_cast<std::size_t>(k - waiting.begin())].standsThere;
+        if (!isTable) {
+            if (table[i].waiting)
+                table[i].graph->relaySeek(table[i].units);
+            pipeline.leaveRelay();
+        } else if (handedOver) {
+            pipeline.goOnFrom(table[i].targetNs, stops[i]);
+            ++servedWithoutSeeking;
+        } else {
+            if (table[i].waiting)
+                table[i].graph->relaySeek(table[i].units);
+            pipeline.stopBefore(stops[i]);
+        }
+    }
+}
+
+void endBatch()
+{
+    endQueued = false;
+    std::vector<Entry> entries = std::exchange(batch, {});
+    // One table per file and owner window, in the order of their first seek.
+    while (!entries.empty()) {
+        const QString file = entries.front().graph->relayFile();
+        const QObject *owner = entries.front().graph->relayOwner();
+        std::vector<Entry> table;
+        std::vector<Entry> rest;
+        for (Entry &e : entries) {
+            (e.graph->relayFile() == file && e.graph->relayOwner() == owner ? table : rest).push_back(e);
+        }
+        resolveTable(table);
+        entries = std::move(rest);
+    }
+}
+
+void queueEnd()
+{
+    if (endQueued)
+        return;
+    endQueued = true;
+    AtSeekBatchEnd(endBatch);
+}
+
+} // namespace
+
+namespace relay {
+
+HRESULT Seek(RelayGraph &graph, LONGLONG units)
+{
+    PlaybinPipeline &pipeline = *graph.relayPipeline();
+    const bool tableCell = graph.relayOwner() && !graph.relayFile().isEmpty() && pipeline.rendered() &&
+                           QCoreApplication::instance();
+    if (!tableCell) {
+        Forget(graph);
+        return graph.relaySeek(units);
+    }
+    Entry *entry = find(graph);
+    const bool wait = pipeline.inRelay() || (entry && entry->waiting);
+    HRESULT hr = S_OK;
+    if (wait)
+        SharedSeekStart(); // the batch's time line starts with its first seek
+    else
+        hr = graph.relaySeek(units);
+    if (!entry) {
+        batch.push_back({&graph});
+        entry = &batch.back();
+    }
+    entry->units = units;
+    entry->targetNs = targetNs(pipeline, units);
+    entry->waiting = wait;
+    queueEnd();
+    return hr;
+}
+
+std::optional<LONGLONG> WaitingTarget(const RelayGraph &graph)
+{
+    const Entry *entry = find(graph);
+    if (!entry || !entry->waiting)
+        return std::nullopt;
+    return entry->targetNs / 100;
+}
+
+void Settle(RelayGraph &graph)
+{
+    Entry *entry = find(graph);
+    if (!entry || !entry->waiting)
+        return;
+    entry->waiting = false;
+    graph.relaySeek(entry->units);
+}
+
+void Forget(RelayGraph &graph)
+{
+    batch.erase(std::remove_if(batch.begin(), batch.end(), [&graph](const Entry &e) { return e.graph == &graph; }),
+                batch.end());
+}
+
+long long SeeksServedWithoutSeeking()
+{
+    return servedWithoutSeeking;
+}
+
+} // namespace relay

@@ -1,0 +1,64 @@
+// Seeks of the graphs of one table. When a table loops, every cell's
+// pipeline stands where the next cell begins, so the film need not be
+// sought again: a seek whose target is where a pipeline of the same table
+// stands is served by handing that pipeline over to the seeking graph, and
+// only the pipeline left over (the one that reached the film's end) seeks.
+//
+// A table is the graphs of one file shown in one owner window and seeked
+// before the event loop runs again; only pipelines of graphs seeked away
+// in that batch are handed over. Graphs whose pipelines already play a
+// table's stretch wait with their seeks until the batch is complete; every
+// other seek is made at once. When the batch ends, each pipeline of a table
+// is told where to stop: where the next cell begins. GUI thread only.
+#pragma once
+
+#include "engine/media/com/ComTypes.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class PlaybinPipeline;
+class QObject;
+
+// What the relay needs of a graph.
+class RelayGraph {
+public:
+    // The file, empty before one rendered; the owner window, or null.
+    virtual const QString &relayFile() const = 0;
+    virtual const QObject *relayOwner() const = 0;
+    virtual std::unique_ptr<PlaybinPipeline> &relayPipeline() = 0;
+    // Seeks the pipeline the graph holds now, in 100 ns units.
+    virtual HRESULT relaySeek(LONGLONG units) = 0;
+    // The graph's pipeline goes to another graph: its window stops taking
+    // its frames.
+    virtual void relayPipelineLeaving() = 0;
+    // The graph holds another pipeline now: its window shows that one's
+    // frames from here on.
+    virtual void relayPipelineReplaced() = 0;
+
+protected:
+    ~RelayGraph() = default;
+};
+
+namespace relay {
+
+// Seeks the graph to units (100 ns), at once or when the batch ends.
+HRESULT Seek(RelayGraph &graph, LONGLONG units);
+
+// Where a graph waiting with its seek goes, in 100 ns units.
+std::optional<LONGLONG> WaitingTarget(const RelayGraph &graph);
+
+// A graph waiting with its seek makes it now with its own pipeline: the
+// graph is about to be used otherwise.
+void Settle(RelayGraph &graph);
+
+// The graph goes away.
+void Forget(RelayGraph &graph);
+
+// Seeks served so far by a pipeline that already stood at the target,
+// instead of by seeking. For measurements.
+long long SeeksServedWithoutSeeking();
+
+} // namespace relay

@@ -1,0 +1,163 @@
+#include "engine/media/gst/PlaybackHold.h"
+
+#include <utility>
+
+struct PlaybackHold::Input {
+    GstPadPtr pad;
+    gulong watchProbe = 0;
+    gulong holdProbe = 0;
+
+    // Streaming thread and the thread setting the hold.
+    std::mutex mutex;
+    GstSegment segment;
+    // Where the last buffer that went through ended, in stream time; none
+    // after a flush.
+    GstClockTime lastEnd = GST_CLOCK_TIME_NONE;
+    gint64 holdNs = -1;
+    std::atomic<bool> held{false};
+
+    Input() { gst_segment_init(&segment, GST_FORMAT_UNDEFINED); }
+};
+
+namespace {
+
+using Input = PlaybackHold::Input;
+
+// How far past the hold the first buffer that reaches beyond it may start
+// and still be held there (a frame or two of a film).
+constexpr GstClockTime NearNs = 100 * GST_MSECOND;
+
+// A buffer's start and end in stream time; invalid when it carries no time.
+void streamSpan(const GstSegment &segment, GstBuffer *buffer, GstClockTime &start, GstClockTime &end)
+{
+    start = end = GST_CLOCK_TIME_NONE;
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(pts))
+        return;
+    const GstClockTime duration = GST_BUFFER_DURATION(buffer);
+    const GstClockTime stop = GST_CLOCK_TIME_IS_VALID(duration) ? pts + duration : pts;
+    if (segment.format == GST_FORMAT_TIME) {
+        start = gst_segment_to_stream_time(&segment, GST_FORMAT_TIME, pts);
+        end = gst_segment_to_stream_time(&segment, GST_FORMAT_TIME, stop);
+    } else {
+        start = pts;
+        end = stop;
+    }
+}
+
+// Follows what passes: the segment, where the last buffer ended, flushes.
+GstPadProbeReturn watchInput(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    Input *input = static_cast<std::shared_ptr<Input> *>(data)->get();
+    std::lock_guard lock(input->mutex);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstClockTime start, end;
+        streamSpan(input->segment, GST_PAD_PROBE_INFO_BUFFER(info), start, end);
+        if (GST_CLOCK_TIME_IS_VALID(end))
+            input->lastEnd = end;
+        input->held = false;
+        return GST_PAD_PROBE_OK;
+    }
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event)
+        return GST_PAD_PROBE_OK;
+    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT)
+        gst_event_copy_segment(event, &input->segment);
+    else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+        input->lastEnd = GST_CLOCK_TIME_NONE;
+    if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START || GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+        input->held = false;
+    return GST_PAD_PROBE_OK;
+}
+
+// Blocks the buffer that reaches past the hold, coming from before it; lets
+// every other buffer pass.
+GstPadProbeReturn holdInput(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    Input *input = static_cast<std::shared_ptr<Input> *>(data)->get();
+    std::lock_guard lock(input->mutex);
+    GstClockTime start, end;
+    streamSpan(input->segment, GST_PAD_PROBE_INFO_BUFFER(info), start, end);
+    if (!GST_CLOCK_TIME_IS_VALID(start) || input->holdNs < 0)
+        return GST_PAD_PROBE_PASS;
+    const auto hold = static_cast<GstClockTime>(input->holdNs);
+    const GstClockTime from = GST_CLOCK_TIME_IS_VALID(input->lastEnd) ? input->lastEnd : start;
+    // A buffer that starts well past the hold (the decoder skipped to a key
+    // frame further on) is not held: it belongs to the next stretch.
+    if (from <= hold && (end > hold || start >= hold) && start <= hold + NearNs) {
+        input->held = true;
+        return GST_PAD_PROBE_OK; // blocks until the probe is removed or a flush
+    }
+    return GST_PAD_PROBE_PASS;
+}
+
+void forgetInput(gpointer data)
+{
+    delete static_cast<std::shared_ptr<Input> *>(data);
+}
+
+} // namespace
+
+PlaybackHold::PlaybackHold(const std::vector<GstElement *> &sinks)
+{
+    for (GstElement *sink : sinks) {
+        if (!sink)
+            continue;
+        auto input = std::make_shared<Input>();
+        input->pad.reset(gst_element_get_static_pad(sink, "sink"));
+        if (!input->pad)
+            continue;
+        input->watchProbe = gst_pad_add_probe(
+            input->pad.get(),
+            static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                         GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+            watchInput, new std::shared_ptr<Input>(input), forgetInput);
+        inputs_.push_back(std::move(input));
+    }
+}
+
+PlaybackHold::~PlaybackHold()
+{
+    setHold(std::nullopt);
+    for (const std::shared_ptr<Input> &input : inputs_)
+        gst_pad_remove_probe(input->pad.get(), input->watchProbe);
+}
+
+void PlaybackHold::holdBefore(std::optional<gint64> ns, guint64 asked)
+{
+    std::lock_guard lock(setting_);
+    if (asked == asked_)
+        setHold(ns);
+}
+
+void PlaybackHold::setHold(std::optional<gint64> ns)
+{
+    for (const std::shared_ptr<Input> &input : inputs_) {
+        gulong old = 0;
+        {
+            std::lock_guard lock(input->mutex);
+            old = std::exchange(input->holdProbe, 0);
+            input->holdNs = ns ? *ns : -1;
+            input->held = false;
+        }
+        // Removing the probe lets a held buffer go.
+        if (old)
+            gst_pad_remove_probe(input->pad.get(), old);
+        if (ns) {
+            const gulong probe = gst_pad_add_probe(
+                input->pad.get(), static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
+                holdInput, new std::shared_ptr<Input>(input), forgetInput);
+            std::lock_guard lock(input->mutex);
+            input->holdProbe = probe;
+        }
+    }
+}
+
+bool PlaybackHold::held() const
+{
+    for (const std::shared_ptr<Input> &input : inputs_) {
+        if (input->held)
+            return true;
+    }
+    return false;
+}

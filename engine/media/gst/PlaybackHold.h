@@ -1,0 +1,47 @@
+// Stops a pipeline's picture and sound just before a moment of the film and
+// keeps them there, with everything decoded after it waiting in the
+// queues: a table's cell stops where the next cell begins, so that at the
+// loop its pipeline can go on from exactly there for that next cell,
+// without seeking. The sinks' input pads are held (a blocking probe) from
+// the first picture or sound buffer that reaches past the moment; one that
+// starts well past it (a seek beyond, a pipeline that already passed, a
+// decoder that skipped ahead) is not held. A flush or a state change to READY lets the held buffer go.
+#pragma once
+
+#include "engine/media/gst/GstPtr.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class PlaybackHold {
+public:
+    // The sink elements whose input is held (null entries are skipped).
+    explicit PlaybackHold(const std::vector<GstElement *> &sinks);
+    ~PlaybackHold();
+
+    PlaybackHold(const PlaybackHold &) = delete;
+    PlaybackHold &operator=(const PlaybackHold &) = delete;
+
+    // A number for the next hold asked for, in the order asked (GUI thread).
+    guint64 ask() { return ++asked_; }
+    // Holds from now on before stream time ns; none: not at all. A hold in
+    // place is let go first. Any thread: a hold asked for on the GUI thread
+    // and set later on another one is not set once a newer one was asked
+    // for, so an old stop never comes back after a newer order.
+    void holdBefore(std::optional<gint64> ns, guint64 asked);
+
+    // Whether a sink's input is held now.
+    bool held() const;
+
+    struct Input;
+
+private:
+    void setHold(std::optional<gint64> ns);
+
+    std::vector<std::shared_ptr<Input>> inputs_;
+    std::mutex setting_;
+    std::atomic<guint64> asked_{0};
+};

@@ -1,0 +1,497 @@
+#include "engine/media/gst/PlaybinPipeline.h"
+
+#include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/MediaFileCheck.h"
+#include "engine/media/gst/MediaTeardown.h"
+#include "engine/media/gst/PipelineBus.h"
+#include "engine/media/gst/PipelineWorker.h"
+#include "engine/media/gst/PlaybackTimeLine.h"
+#include "engine/media/gst/RenderedFiles.h"
+#include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/gst/StillPicture.h"
+#include "engine/media/gst/StreamingTasks.h"
+#include "engine/media/pulse/AudioSink.h"
+#include "engine/media/video/FrameMailbox.h"
+#include "engine/media/video/VideoEndWatch.h"
+#include "engine/media/video/VideoSinkBin.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// playbin's GstPlayFlags: render video and audio, volume in software.
+constexpr guint PlayVideo = 0x1;
+constexpr guint PlayAudio = 0x2;
+constexpr guint PlaySoftVolume = 0x10;
+
+// The longest a file may take to preroll; a table builds its graphs one by
+// one while the earlier ones already play, so this leaves room for a loaded
+// machine.
+constexpr std::chrono::milliseconds PrerollLimit{5000};
+// A file known to play prerolls on the graph's worker: a busy table may
+// take longer there, and nobody waits on the GUI thread.
+constexpr GstClockTime BackgroundPrerollLimitNs = 10 * GST_SECOND;
+
+constexpr gint64 NsPerUnit = 100;
+
+// Every seek lands exactly on its target and throws away what was queued.
+constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+
+// A reference a job for the worker can carry (jobs are copyable).
+GstRef<GstElement> newRef(GstElement *element)
+{
+    return GstRef<GstElement>::share(element);
+}
+
+LONGLONG nsToUnits(gint64 ns)
+{
+    return ns > 0 ? ns / NsPerUnit : 0;
+}
+
+gint64 unitsToNs(LONGLONG units)
+{
+    constexpr LONGLONG largest = std::numeric_limits<gint64>::max() / NsPerUnit;
+    return units <= 0 ? 0 : (units >= largest ? largest * NsPerUnit : units * NsPerUnit);
+}
+
+} // namespace
+
+PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
+    : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
+      seeksMade_(std::make_shared<std::atomic<guint64>>(0)),
+      stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
+      skipping_(std::make_shared<std::atomic<bool>>(false))
+{
+}
+
+PlaybinPipeline::~PlaybinPipeline()
+{
+    watchStop(false);
+    tearDown();
+}
+
+void PlaybinPipeline::tearDown()
+{
+    rendered_ = false;
+    videoSink_.reset();
+    bus_.reset();
+    // The playbin first; then a sound sink it never took in (a file without
+    // sound), which holds its server connection until set to NULL itself.
+    std::vector<GstElementPtr> elements;
+    for (GstElementPtr *element : {&playbin_, &audioSink_}) {
+        if (*element)
+            elements.push_back(std::move(*element));
+    }
+    if (elements.empty())
+        return;
+    // In place of the calls still waiting for the pipeline: nobody will see
+    // what they would do.
+    worker_->post([elements = std::make_shared<std::vector<GstElementPtr>>(std::move(elements))]() mutable {
+        TearDownLater(std::move(*elements));
+    }, PipelineWorker::Kind::Final);
+}
+
+HRESULT PlaybinPipeline::render(const QString &path)
+{
+    if (playbin_ || rendered_)
+        return E_UNEXPECTED;
+    HRESULT hr = CheckMediaFile(path);
+    const std::optional<RenderedFacts> known = SUCCEEDED(hr) ? KnownRenderedFile(path) : std::nullopt;
+    if (SUCCEEDED(hr))
+        hr = build(path);
+    if (SUCCEEDED(hr))
+        hr = known ? prerollLater(*known) : preroll();
+    if (FAILED(hr)) {
+        tearDown();
+        return hr;
+    }
+    if (!known)
+        RememberRenderedFile(path, {format_, durationNs_.value_or(-1)});
+    path_ = path;
+    // The orientation is known now, from this preroll or the one remembered.
+    videoSink_->setQuarterTurned(format_.quarterTurned);
+    rendered_ = true;
+    return S_OK;
+}
+
+HRESULT PlaybinPipeline::build(const QString &path)
+{
+    GError *rawError = nullptr;
+    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
+    const GErrorPtr error(rawError);
+    if (!uri)
+        return VFW_E_NOT_FOUND;
+
+    playbin_ = MakeElement("playbin");
+    if (playbin_)
+        worker_->watch(playbin_.get(), uri.get());
+    videoSink_ = std::make_unique<VideoSinkBin>(mailbox_);
+    videoSink_->setFrameSize(frameSize_);
+    audioSink_ = MakeAudioSink();
+    // Keeps the pitch when the rate changes.
+    const GstElementPtr tempo = MakeElement("scaletempo");
+    if (!playbin_ || !videoSink_->scaler() || !videoSink_->sink() || !audioSink_ || !tempo)
+        return E_FAIL;
+
+    g_object_set(playbin_.get(), "uri", uri.get(), "flags", PlayVideo | PlayAudio | PlaySoftVolume, "video-filter",
+                 videoSink_->scaler(), "video-sink", videoSink_->sink(), "audio-sink", audioSink_.get(),
+                 "audio-filter", tempo.get(), nullptr);
+    // Every graph runs on the system clock. A sound server's clock stands
+    // still after each flushing seek for as long as the server's latency
+    // (up to 2 s on a null sink), which would freeze picture and position;
+    // the sound sink follows the system clock instead.
+    const auto clock = GstRef<GstClock>::adopt(gst_system_clock_obtain());
+    gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock.get());
+    // The graph sets its base time itself (see changeState and seek), so
+    // that graphs seeked together run on the same time line.
+    gst_element_set_start_time(playbin_.get(), GST_CLOCK_TIME_NONE);
+    TuneDecoders(playbin_.get(), skipping_);
+    BlankWhenVideoEndsEarly(videoSink_->sink(), mailbox_);
+    bus_.reset(gst_element_get_bus(playbin_.get()));
+    // A failed pipeline's last picture is from another moment at once.
+    KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blank(); });
+    return S_OK;
+}
+
+HRESULT PlaybinPipeline::preroll()
+{
+    target_ = GST_STATE_PAUSED;
+    const GstStateChangeReturn change = gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
+    HRESULT hr = S_OK;
+    if (change == GST_STATE_CHANGE_FAILURE) {
+        // The error message says why; it may have been posted already.
+        hr = PendingBusError(bus_.get());
+        return FAILED(hr) ? hr : E_FAIL;
+    }
+    GstElement *playbin = playbin_.get();
+    hr = change == GST_STATE_CHANGE_ASYNC
+             ? WaitForPreroll(bus_.get(), PrerollLimit, [playbin] { return AnyStreamingTaskRunning(playbin); })
+             : PendingBusError(bus_.get());
+    if (FAILED(hr))
+        return hr;
+    // A film has a picture: sound alone, like a still picture, is not one.
+    if (!HasDecodedVideo(playbin_.get()) || IsStillPicture(playbin_.get()))
+        return VFW_E_UNSUPPORTED_STREAM;
+    format_ = ReadVideoFormat(playbin_.get());
+    gint64 ns = -1;
+    if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+        durationNs_ = ns;
+    return S_OK;
+}
+
+HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
+{
+    format_ = known.format;
+    if (known.durationNs >= 0)
+        durationNs_ = known.durationNs;
+    target_ = GST_STATE_PAUSED;
+    // The calls after this one wait on the worker until the preroll is
+    // done, as they would have in render; a preroll that fails leaves the
+    // graph without picture, as an error during play does.
+    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_] {
+        if (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+            gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) ==
+                GST_STATE_CHANGE_FAILURE)
+            *failed = true;
+    });
+    return S_OK;
+}
+
+HRESULT PlaybinPipeline::changeState(GstState state)
+{
+    if (!rendered_)
+        return E_UNEXPECTED;
+    readBus();
+    // Asking for the state the graph is already in changes nothing (a
+    // repeated PAUSED would nudge the reported position).
+    if (state == target_)
+        return S_OK;
+    target_ = state;
+    const GstClockTime now = SystemClockNow();
+    GstClockTime base = GST_CLOCK_TIME_NONE;
+    if (state == GST_STATE_PLAYING) {
+        // The running time goes on from where the pause left it.
+        base_ = now > pausedRunningNs_ ? now - pausedRunningNs_ : 0;
+        base = base_;
+    } else {
+        pausedRunningNs_ = now > base_ ? now - base_ : 0;
+    }
+    // A parked pipeline moves on its time line alone.
+    if (parked_)
+        return S_OK;
+    worker_->post(
+        [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
+         rate = rate_] {
+        // Paused while its decoder skips to the next key frame, the graph
+        // would preroll on that frame, ahead of where it stands: it seeks
+        // back to where it stands instead.
+        gint64 standsAt = -1;
+        if (state == GST_STATE_PAUSED && *skipping)
+            gst_element_query_position(playbin.get(), GST_FORMAT_TIME, &standsAt);
+        if (GST_CLOCK_TIME_IS_VALID(base))
+            gst_element_set_base_time(playbin.get(), base);
+        if (gst_element_set_state(playbin.get(), state) == GST_STATE_CHANGE_FAILURE)
+            *failed = true;
+        else if (standsAt >= 0)
+            gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, standsAt,
+                             GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+        },
+        PipelineWorker::Kind::State);
+    return S_OK;
+}
+
+HRESULT PlaybinPipeline::run()
+{
+    return changeState(GST_STATE_PLAYING);
+}
+
+HRESULT PlaybinPipeline::pause()
+{
+    return changeState(GST_STATE_PAUSED);
+}
+
+HRESULT PlaybinPipeline::stop()
+{
+    // Stopping what never rendered is nothing to do.
+    return rendered_ ? changeState(GST_STATE_PAUSED) : S_OK;
+}
+
+HRESULT PlaybinPipeline::duration(LONGLONG &units)
+{
+    units = 0;
+    if (!rendered_)
+        return E_UNEXPECTED;
+    gint64 ns = -1;
+    if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+        durationNs_ = ns;
+    if (!durationNs_)
+        return E_FAIL;
+    units = nsToUnits(*durationNs_);
+    return S_OK;
+}
+
+HRESULT PlaybinPipeline::position(LONGLONG &units)
+{
+    units = 0;
+    if (!rendered_)
+        return E_UNEXPECTED;
+    readBus();
+    // Failed, or out of data since the last seek: where its time line is.
+    if (failure_ || (atEnd_ && durationNs_)) {
+        lastPositionNs_ = timeLineNs();
+        units = nsToUnits(lastPositionNs_);
+        return S_OK;
+    }
+    if (seekTargetNs_) {
+        if (*seeksMade_ < seeksPosted_ ||
+            gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
+            units = nsToUnits(*seekTargetNs_);
+            return S_OK;
+        }
+        seekTargetNs_.reset();
+    }
+    gint64 ns = -1;
+    if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+        lastPositionNs_ = ns;
+    units = nsToUnits(lastPositionNs_);
+    return S_OK;
+}
+
+HRESULT PlaybinPipeline::seekTo(LONGLONG units)
+{
+    if (!rendered_)
+        return E_UNEXPECTED;
+    gint64 ns = unitsToNs(units);
+    LONGLONG length = 0;
+    if (SUCCEEDED(duration(length)) && durationNs_ && ns > *durationNs_)
+        ns = *durationNs_;
+    return seek(rate_, ns);
+}
+
+HRESULT PlaybinPipeline::setRate(double rate)
+{
+    if (!std::isfinite(rate) || rate <= 0.0)
+        return E_INVALIDARG;
+    if (!rendered_)
+        return E_UNEXPECTED;
+    if (rate == rate_)
+        return S_OK;
+    // A new segment with the new rate from where the film is now; the
+    // instant-rate-change flag is not used, it misbehaves with pulsesink.
+    LONGLONG here = 0;
+    position(here);
+    const HRESULT hr = seek(rate, unitsToNs(here));
+    if (SUCCEEDED(hr))
+        rate_ = rate;
+    return hr;
+}
+
+HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
+{
+    readBus();
+    // A flushing seek starts the running time again from 0. While running,
+    // the new time line starts now, the same moment for every graph seeked
+    // together, so they stay together: one that takes longer to get there
+    // skips late frames until it has caught up. (Starting the time line a
+    // little ahead to spare those frames made the sound sink's flush hang
+    // now and then on the next seek.)
+    pausedRunningNs_ = 0;
+    GstClockTime base = GST_CLOCK_TIME_NONE;
+    if (target_ == GST_STATE_PLAYING) {
+        base_ = SharedSeekStart();
+        base = base_;
+    }
+    originNs_ = positionNs;
+    lastPositionNs_ = positionNs;
+    const bool tryAgain = parked_;
+    if (tryAgain && !unpark())
+        return S_OK;
+    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, positionNs,
+                                         GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    // The end of the film reached before this seek no longer counts; its
+    // message may still be on its way. One read after the seek's mark, or
+    // with the seek's number, is this seek's.
+    seekSeqnum_ = gst_event_get_seqnum(event);
+    seekMarked_ = false;
+    atEnd_ = false;
+    const guint64 ticket = ++seeksPosted_;
+    // No picture from before the seek once it is asked for.
+    const quint64 framesAfter = mailbox_->awaitSeek();
+    const auto seekEvent = GstMiniRef<GstEvent>::adopt(event);
+    // A pipeline tried again prerolls from READY first, within a bounded
+    // time, and runs again after the seek if the graph runs. That seek is
+    // never superseded: a newer one finds the pipeline unparked.
+    const GstState resume = tryAgain ? target_ : GST_STATE_VOID_PENDING;
+    worker_->post(
+        [playbin = newRef(playbin_.get()), made = seeksMade_, failed = stateChangeFailed_, mailbox = mailbox_,
+         seekEvent, base, ticket, framesAfter, resume] {
+            if (resume != GST_STATE_VOID_PENDING &&
+                (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+                 gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) !=
+                     GST_STATE_CHANGE_SUCCESS)) {
+                *failed = true;
+                mailbox->seekFailed(framesAfter);
+                *made = ticket;
+                return;
+            }
+            if (GST_CLOCK_TIME_IS_VALID(base))
+                gst_element_set_base_time(playbin.get(), base);
+            mailbox->seekStarting(framesAfter);
+            PostSeekMark(playbin.get(), gst_event_get_seqnum(seekEvent.get()));
+            if (!gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get()))) {
+                *failed = true;
+                mailbox->seekFailed(framesAfter);
+            } else if (resume == GST_STATE_PLAYING &&
+                       gst_element_set_state(playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+                *failed = true;
+            }
+            *made = ticket;
+        },
+        tryAgain ? PipelineWorker::Kind::Ordered : PipelineWorker::Kind::Seek);
+    seekTargetNs_ = positionNs;
+    return S_OK;
+}
+
+void PlaybinPipeline::setFrameSize(QSize pixels)
+{
+    frameSize_ = pixels;
+    if (videoSink_)
+        videoSink_->setFrameSize(pixels);
+}
+
+void PlaybinPipeline::readBus()
+{
+    if (!bus_)
+        return;
+    if (stateChangeFailed_->exchange(false))
+        fail(QStringLiteral("a state change or a seek failed"));
+    DrainBus(bus_.get(), [this](GstMessage *message) {
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_CLOCK_LOST:
+            // The clock's provider went away: a round through PAUSED picks a
+            // new one.
+            if (target_ == GST_STATE_PLAYING) {
+                worker_->post([playbin = newRef(playbin_.get())] {
+                    gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
+                    gst_element_set_state(playbin.get(), GST_STATE_PLAYING);
+                });
+            }
+            break;
+        case GST_MESSAGE_LATENCY:
+            gst_bin_recalculate_latency(GST_BIN(playbin_.get()));
+            break;
+        case GST_MESSAGE_APPLICATION:
+            if (seekSeqnum_ != 0 && SeekMarkSeqnum(message) == seekSeqnum_)
+                seekMarked_ = true;
+            break;
+        case GST_MESSAGE_EOS:
+            if (seekSeqnum_ == 0 || seekMarked_ || gst_message_get_seqnum(message) == seekSeqnum_)
+                atEnd_ = true;
+            break;
+        case GST_MESSAGE_ERROR:
+            fail(QString::fromStdString(ErrorMessageText(message)));
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+namespace {
+
+std::pair<qint64, qint64> fileStamp(const QString &path)
+{
+    const QFileInfo file(path);
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+} // namespace
+
+void PlaybinPipeline::fail(const QString &why)
+{
+    if (parked_ || !playbin_)
+        return;
+    if (!failure_) {
+        failure_ = why;
+        qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
+    }
+    parked_ = true;
+    parkedFile_ = fileStamp(path_);
+    seekTargetNs_.reset();
+    // Whatever the streaming threads still try ends in READY; the frames and
+    // buffers the decoders hold go with it, and so does the last picture.
+    worker_->post([playbin = newRef(playbin_.get()), mailbox = mailbox_] {
+        gst_element_set_state(playbin.get(), GST_STATE_READY);
+        mailbox->blank();
+    });
+}
+
+bool PlaybinPipeline::unpark()
+{
+    const std::pair<qint64, qint64> stamp = fileStamp(path_);
+    if (stamp == parkedFile_)
+        return false;
+    parked_ = false;
+    return true;
+}
+
+GstClockTime PlaybinPipeline::runningNs() const
+{
+    if (target_ != GST_STATE_PLAYING)
+        return pausedRunningNs_;
+    const GstClockTime now = SystemClockNow();
+    return now > base_ ? now - base_ : 0;
+}
+
+gint64 PlaybinPipeline::timeLineNs() const
+{
+    return TimeLinePositionNs(originNs_, runningNs(), rate_, durationNs_);
+}

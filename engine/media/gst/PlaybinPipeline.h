@@ -1,0 +1,175 @@
+// One playbin for one file, the GStreamer side of a filter graph: building
+// and prerolling it, running, pausing, seeking, positions, the picture
+// format and the size frames are scaled to. GUI thread only; the streaming
+// threads reach nothing here but the frame mailbox. Seeks and state changes
+// are carried out by the pipeline's worker thread, in the order asked; a
+// seek or state change that a newer one supersedes before it starts is
+// dropped.
+#pragma once
+
+#include "engine/media/com/ComTypes.h"
+#include "engine/media/gst/GstPtr.h"
+#include "engine/media/video/VideoFormat.h"
+
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class FrameMailbox;
+class PipelineWorker;
+class PlaybackHold;
+class VideoSinkBin;
+struct RenderedFacts;
+
+class PlaybinPipeline {
+public:
+    explicit PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox);
+    // Hands the pipeline to the background teardown.
+    ~PlaybinPipeline();
+
+    PlaybinPipeline(const PlaybinPipeline &) = delete;
+    PlaybinPipeline &operator=(const PlaybinPipeline &) = delete;
+
+    // Builds the playbin for the file and prerolls it to PAUSED, within a
+    // bounded time. Only one file per pipeline; a failed one is torn down.
+    // A file this process has rendered before, unchanged since, prerolls
+    // on the worker instead: what its first preroll found still holds.
+    HRESULT render(const QString &path);
+    bool rendered() const { return rendered_; }
+
+    HRESULT run();
+    HRESULT pause();
+    // Holds the graph prerolled where it is: Run continues from there.
+    HRESULT stop();
+
+    // In 100 ns units.
+    HRESULT duration(LONGLONG &units);
+    HRESULT position(LONGLONG &units);
+    HRESULT seekTo(LONGLONG units);
+    HRESULT setRate(double rate);
+
+    const VideoFormat &videoFormat() const { return format_; }
+
+    // The video window's size in device pixels, which frames are scaled to.
+    void setFrameSize(QSize pixels);
+
+    // Where the frames go; a window showing this pipeline takes them here.
+    const std::shared_ptr<FrameMailbox> &mailbox() const { return mailbox_; }
+
+    // Passing the pipeline on between the graphs of a table
+    // (PlaybinPipelineRelay.cpp). A table's cells each play one stretch of
+    // the film; at the loop, each pipeline stands where the next cell
+    // begins and can go on from there for that cell.
+
+    // Whether the pipeline plays a stretch of a table: its stop was set.
+    bool inRelay() const { return inRelay_; }
+    bool playing() const { return target_ == GST_STATE_PLAYING; }
+    double rate() const { return rate_; }
+    // Half a frame: how close a pipeline must stand to a moment to show it.
+    gint64 halfFrameNs() const;
+    // Where the pipeline stands for a graph that would take it now: its
+    // stop, once its time line has reached it and its picture has not gone
+    // past it; otherwise where its time line is. None while a seek or a
+    // state change is under way.
+    std::optional<gint64> standsAtNs();
+    // After the seeks asked for so far, stops the picture and the sound
+    // before stream time ns and waits there (none: plays on to the end).
+    void stopBefore(std::optional<gint64> ns);
+    // Plays freely again: no stop.
+    void leaveRelay();
+    // Goes on from where it stands, as for a seek to targetNs (on the time
+    // line of the seeks made together with this one), and stops next
+    // before `next`. Seeks there instead when its time line cannot tell.
+    HRESULT goOnFrom(gint64 targetNs, std::optional<gint64> next);
+    // Lets go of a stop its time line has passed by far: the loop it waited
+    // for did not come (a last cell that got stuck), and a table whose
+    // cells all wait for it would stand still for good. It plays on; its
+    // next seek is a real one.
+    void letGoOfOverdueStop();
+
+private:
+    HRESULT build(const QString &path);
+    HRESULT preroll();
+    HRESULT prerollLater(const RenderedFacts &known);
+    HRESULT changeState(GstState state);
+    HRESULT seek(double rate, gint64 positionNs);
+    void readBus();
+    void tearDown();
+    // Playback failed after the opening: records why (logged once), turns
+    // the picture black and parks the pipeline in READY, where its decoders
+    // let go of what they hold; the graph goes on along its time line.
+    void fail(const QString &why);
+    // A seek tries a parked pipeline again when its file has changed since
+    // it was parked: the data may be there now. Whether it does.
+    bool unpark();
+    // The running time since the last seek, standing still while paused.
+    GstClockTime runningNs() const;
+    gint64 timeLineNs() const;
+    // Relay (PlaybinPipelineRelay.cpp).
+    std::shared_ptr<PlaybackHold> holdRef();
+    bool sinkSegment(GstSegment &segment) const;
+    // Where the video sink's segment puts the time line now; none while a
+    // seek or a state change is under way.
+    std::optional<gint64> sinkTimeLineNs();
+    // Watches the pipeline while it waits at a stop (or stops watching).
+    void watchStop(bool watch);
+
+    std::shared_ptr<FrameMailbox> mailbox_;
+    QString path_;
+    std::unique_ptr<PipelineWorker> worker_;
+    // The number of the last seek handed to the worker, and of the last one
+    // it made: a seek that a newer one supersedes is never made.
+    guint64 seeksPosted_ = 0;
+    std::shared_ptr<std::atomic<guint64>> seeksMade_;
+    // Set by the worker when a state change, a preroll or a seek failed.
+    std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
+    // Whether the video decoder's input skips to the next key frame now.
+    std::shared_ptr<std::atomic<bool>> skipping_;
+    GstElementPtr playbin_;
+    GstElementPtr audioSink_;
+    GstBusPtr bus_;
+    std::unique_ptr<VideoSinkBin> videoSink_;
+
+    // The video window's size; none until a window gives it. Until then
+    // frames are made as small as the scaler safely takes: a graph prerolls
+    // before its window exists, and a table of full-size first frames would
+    // cost hundreds of megabytes for pictures nobody sees.
+    QSize frameSize_;
+    VideoFormat format_;
+    bool rendered_ = false;
+    GstState target_ = GST_STATE_PAUSED;
+    // The time line on the system clock: running time 0 is at base_ while
+    // running; while paused the running time stands at pausedRunningNs_.
+    GstClockTime base_ = 0;
+    GstClockTime pausedRunningNs_ = 0;
+    double rate_ = 1.0;
+    std::optional<gint64> durationNs_;
+    // Where the last seek goes, reported as the position until the seek's
+    // preroll has ended: a seek moves the position at once.
+    std::optional<gint64> seekTargetNs_;
+    gint64 lastPositionNs_ = 0;
+    // The film's data has ended since the last seek (whose event carried
+    // seekSeqnum_; 0 before any): its position then follows its time line
+    // up to the duration, wherever the last picture or sound stopped.
+    guint32 seekSeqnum_ = 0;
+    bool atEnd_ = false;
+    // The mark the worker posts as the last seek goes out has been read:
+    // an end of stream read after it belongs to that seek.
+    bool seekMarked_ = false;
+    // Where in the film the last seek's time line starts.
+    gint64 originNs_ = 0;
+    // Why playback failed, once it has. The graph follows its time line
+    // from then on; its pipeline is parked, unless a seek tries it again.
+    std::optional<QString> failure_;
+    bool parked_ = false;
+    // The file's size and time of change when the pipeline was parked.
+    std::pair<qint64, qint64> parkedFile_;
+    // The relay: where the pipeline stops, and the probes that stop it.
+    bool inRelay_ = false;
+    std::optional<gint64> stopNs_;
+    std::shared_ptr<PlaybackHold> hold_;
+};

@@ -1,0 +1,203 @@
+// The part of a pipeline that lets it be passed on between the graphs of a
+// table: where it stops, where it stands, and going on from there on a new
+// time line without seeking.
+#include "engine/media/gst/PlaybinPipeline.h"
+
+#include "engine/media/gst/GstIterate.h"
+#include "engine/media/gst/PipelineWorker.h"
+#include "engine/media/gst/PlaybackHold.h"
+#include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/video/VideoSinkBin.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// For a clip whose frame time is not known (a variable rate).
+constexpr gint64 DefaultHalfFrameNs = 20 * GST_MSECOND;
+
+// Cells wait at their stops until the loop, which comes once the last cell
+// has played its stretch: a monitor's tick and that cell's lag (at most a
+// key-frame interval when cores are short) after the stop. A stop the time
+// line has passed by more than this waits for a loop that is not coming.
+constexpr gint64 OverdueStopNs = 3 * GST_SECOND;
+constexpr std::chrono::milliseconds OverdueCheckEvery{500};
+
+// The pipelines waiting at a stop, looked at now and then. GUI thread.
+std::unordered_set<PlaybinPipeline *> &stopped()
+{
+    static std::unordered_set<PlaybinPipeline *> pipelines;
+    return pipelines;
+}
+
+QTimer *overdueCheck()
+{
+    static QPointer<QTimer> timer;
+    if (!timer && QCoreApplication::instance()) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(OverdueCheckEvery);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            const std::vector<PlaybinPipeline *> now(stopped().begin(), stopped().end());
+            for (PlaybinPipeline *pipeline : now)
+                pipeline->letGoOfOverdueStop();
+            if (stopped().empty())
+                timer->stop();
+        });
+    }
+    return timer;
+}
+
+} // namespace
+
+gint64 PlaybinPipeline::halfFrameNs() const
+{
+    const double seconds = format_.secondsPerFrame;
+    if (!(seconds > 0.0) || seconds > 1.0)
+        return DefaultHalfFrameNs;
+    return static_cast<gint64>(seconds * 0.5 * static_cast<double>(GST_SECOND));
+}
+
+std::shared_ptr<PlaybackHold> PlaybinPipeline::holdRef()
+{
+    if (!hold_ && videoSink_)
+        hold_ = std::make_shared<PlaybackHold>(std::vector<GstElement *>{videoSink_->sink(), audioSink_.get()});
+    return hold_;
+}
+
+bool PlaybinPipeline::sinkSegment(GstSegment &segment) const
+{
+    if (!videoSink_ || !videoSink_->sink())
+        return false;
+    const GstPadPtr pad(gst_element_get_static_pad(videoSink_->sink(), "sink"));
+    const GstEventPtr event(pad ? gst_pad_get_sticky_event(pad.get(), GST_EVENT_SEGMENT, 0) : nullptr);
+    if (!event)
+        return false;
+    gst_event_copy_segment(event.get(), &segment);
+    return segment.format == GST_FORMAT_TIME;
+}
+
+std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
+{
+    if (!rendered_ || failure_)
+        return std::nullopt;
+    LONGLONG units = 0;
+    position(units); // also forgets a seek that is done
+    GstSegment segment;
+    if (seekTargetNs_ || *seeksMade_ < seeksPosted_ || !sinkSegment(segment))
+        return std::nullopt;
+    guint64 at = 0;
+    if (gst_segment_position_from_running_time_full(&segment, GST_FORMAT_TIME, runningNs(), &at) != 1)
+        return std::nullopt;
+    return static_cast<gint64>(at);
+}
+
+std::optional<gint64> PlaybinPipeline::standsAtNs()
+{
+    const std::optional<gint64> line = sinkTimeLineNs();
+    if (!line || !stopNs_)
+        return line;
+    // Its picture has not gone past the stop, and its time line has reached
+    // it: it waits there, or has only a few frames left to show (a busy
+    // decoder) before it does.
+    LONGLONG units = 0;
+    position(units);
+    const gint64 half = halfFrameNs();
+    if (*line >= *stopNs_ - half && units * 100 <= *stopNs_ + half)
+        return stopNs_;
+    return line;
+}
+
+void PlaybinPipeline::stopBefore(std::optional<gint64> ns)
+{
+    inRelay_ = true;
+    stopNs_ = ns;
+    watchStop(ns.has_value());
+    // After the seeks already asked for: a pipeline waiting at its old stop
+    // goes on only once a seek has flushed it, never into the next stretch.
+    if (std::shared_ptr<PlaybackHold> hold = holdRef())
+        worker_->post([hold, ns, asked = hold->ask()] { hold->holdBefore(ns, asked); });
+}
+
+void PlaybinPipeline::leaveRelay()
+{
+    if (!inRelay_)
+        return;
+    stopBefore(std::nullopt);
+    inRelay_ = false;
+}
+
+HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
+{
+    if (!rendered_)
+        return E_UNEXPECTED;
+    GstSegment segment;
+    const GstClockTime running =
+        sinkSegment(segment) ? gst_segment_to_running_time(&segment, GST_FORMAT_TIME, targetNs) : GST_CLOCK_TIME_NONE;
+    const std::shared_ptr<PlaybackHold> hold = holdRef();
+    if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {
+        const HRESULT hr = seekTo(targetNs / 100);
+        stopBefore(next);
+        return hr;
+    }
+    readBus();
+    inRelay_ = true;
+    stopNs_ = next;
+    watchStop(next.has_value());
+    // The target's running time comes at the start of the time line the
+    // graphs seeked together share, as after a seek: every element of the
+    // playing pipeline takes the new base time before the held picture and
+    // sound go on, so they are due at once. No state change, no flush: the
+    // decoder goes on where it stands.
+    GstClockTime base = GST_CLOCK_TIME_NONE;
+    if (target_ == GST_STATE_PLAYING) {
+        const GstClockTime start = SharedSeekStart();
+        base_ = start > running ? start - running : 0;
+        base = base_;
+    } else {
+        pausedRunningNs_ = running;
+    }
+    // Here rather than on the worker: nothing in it waits on the streaming
+    // threads, and a loop's cells should all go on at once, not when each
+    // worker thread gets its turn on a busy machine.
+    if (GST_CLOCK_TIME_IS_VALID(base)) {
+        gst_element_set_base_time(playbin_.get(), base);
+        VisitElementsUntil(playbin_.get(), [base](GstElement *element) {
+            gst_element_set_base_time(element, base);
+            return false;
+        });
+    }
+    hold->holdBefore(next, hold->ask());
+    seekTargetNs_ = targetNs;
+    originNs_ = targetNs;
+    lastPositionNs_ = targetNs;
+    atEnd_ = false;
+    return S_OK;
+}
+
+void PlaybinPipeline::watchStop(bool watch)
+{
+    if (!watch) {
+        stopped().erase(this);
+        return;
+    }
+    stopped().insert(this);
+    if (QTimer *timer = overdueCheck(); timer && !timer->isActive())
+        timer->start();
+}
+
+void PlaybinPipeline::letGoOfOverdueStop()
+{
+    if (!stopNs_ || !hold_ || !hold_->held())
+        return;
+    const std::optional<gint64> line = sinkTimeLineNs();
+    if (!line || *line - *stopNs_ <= OverdueStopNs)
+        return;
+    stopNs_.reset();
+    watchStop(false);
+    hold_->holdBefore(std::nullopt, hold_->ask());
+}

@@ -1,0 +1,62 @@
+// A one-slot mailbox between a graph's streaming thread and its video window
+// on the GUI thread. The streaming thread leaves the newest frame, replacing
+// one that was not taken yet; the window is told only when the slot goes
+// from empty to full, so a slow GUI thread gets at most one pending update
+// per graph however fast frames arrive. The graph can also turn the picture
+// black (a moment without data), which the window takes the same way.
+//
+// A seek closes the slot until the seek's flush has reached the sink, so a
+// frame from before the seek (one on its way, or one the graph showed while
+// its seek still waited) never appears after it.
+#pragma once
+
+#include "engine/media/gst/GstPtr.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <mutex>
+
+class FrameMailbox {
+public:
+    // Called on the streaming thread, with the mailbox locked, when a frame
+    // lands in the empty slot. It must only post work to the GUI thread.
+    using Notify = std::function<void()>;
+
+    // GUI thread: who to tell from now on (an empty function: nobody). A
+    // frame already waiting is announced at once.
+    void setNotify(Notify notify);
+
+    // Streaming thread: leaves the newest frame.
+    void put(GstSamplePtr sample);
+
+    // GUI thread: the waiting frame, if any; the slot is empty afterwards.
+    GstSamplePtr take();
+
+    // Any thread: the picture goes black; a frame waiting is dropped. Frames
+    // put afterwards show again.
+    void blank();
+    // GUI thread: whether the picture went black since the last call. A
+    // frame taken afterwards came later.
+    bool takeBlank();
+    // GUI thread: a seek is on its way. Drops the waiting frame and refuses
+    // frames until the seek with the returned number has flushed the sink.
+    quint64 awaitSeek();
+    // Worker: the seek with this number is being made now.
+    void seekStarting(quint64 seek);
+    // Worker: that seek could not be made; frames are taken again.
+    void seekFailed(quint64 seek);
+    // Streaming thread: a flush has reached the sink.
+    void flushed();
+
+private:
+    bool open() const { return passed_ >= awaited_; }
+
+    std::mutex mutex_;
+    GstSamplePtr slot_;
+    bool blank_ = false;
+    Notify notify_;
+    quint64 awaited_ = 0; // the newest seek asked for
+    quint64 starting_ = 0; // the seek being made
+    quint64 passed_ = 0;  // the newest seek whose flush reached the sink
+};

@@ -1,0 +1,48 @@
+// The picture end of a graph: interlaced frames are made progressive
+// (deinterlace, from the top field, only for frames marked interlaced), a
+// scaler (videoconvertscale) turns every frame into 32-bit pixels at the
+// video window's size right in the decoding thread, the small frame is
+// turned upright (videoflip, following the stream's orientation tag), and an
+// appsink leaves the newest one in the graph's mailbox. Late frames are
+// dropped, and the sink's QoS reports let the decoder skip work under load.
+#pragma once
+
+#include "engine/media/gst/GstPtr.h"
+
+#include <QSize>
+
+#include <memory>
+
+class FrameMailbox;
+
+class VideoSinkBin {
+public:
+    // Null scaler() and sink() when an element is missing from the
+    // installation.
+    explicit VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox);
+
+    // For playbin's "video-filter" and "video-sink".
+    GstElement *scaler() const { return scaler_.get(); }
+    GstElement *sink() const { return sink_.get(); }
+
+    // The video window's size in device pixels; frames are scaled to it from
+    // the next frame on, never below the smallest size the scaler takes
+    // (FrameSizeForWindow). An empty or invalid size: no window yet. GUI
+    // thread.
+    void setFrameSize(QSize window);
+
+    // The stored picture lies a quarter turn off upright: it is scaled to
+    // the window's size with the sides swapped, and turned afterwards, so
+    // only the small frame is turned. GUI thread.
+    void setQuarterTurned(bool quarterTurned);
+
+private:
+    void applyFrameSize();
+
+    GstElementPtr scaler_;
+    GstElementPtr sink_;
+    GstElement *capsFilter_ = nullptr; // owned by scaler_
+    QSize window_;
+    bool sizeSet_ = false;
+    bool quarterTurned_ = false;
+};

@@ -3,9 +3,11 @@
 // time line without seeking.
 #include "engine/media/PlaybinPipeline.h"
 
+#include "engine/Truncate.h"
 #include "engine/media/GstIterate.h"
 #include "engine/media/PipelineWorker.h"
 #include "engine/media/PlaybackHold.h"
+#include "engine/media/RateSwitch.h"
 #include "engine/media/SharedTimeLine.h"
 #include "engine/media/VideoSinkBin.h"
 
@@ -50,8 +52,14 @@ std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
         return std::nullopt;
     LONGLONG units = 0;
     position(units); // also forgets a seek that is done
+    if (seekTargetNs_ || *seeksMade_ < seeksPosted_)
+        return std::nullopt;
+    // A rate change some stream has not taken yet: the sink's segment is
+    // still the old one, the time line already the new one.
+    if (rateSwitch_->pending())
+        return lineNs(runningNs());
     GstSegment segment;
-    if (seekTargetNs_ || *seeksMade_ < seeksPosted_ || !sinkSegment(segment))
+    if (!sinkSegment(segment))
         return std::nullopt;
     guint64 at = 0;
     if (gst_segment_position_from_running_time_full(&segment, GST_FORMAT_TIME, runningNs(), &at) != 1)
@@ -98,8 +106,16 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     if (!rendered_)
         return E_UNEXPECTED;
     GstSegment segment;
-    const GstClockTime running =
-        sinkSegment(segment) ? gst_segment_to_running_time(&segment, GST_FORMAT_TIME, targetNs) : GST_CLOCK_TIME_NONE;
+    GstClockTime running = GST_CLOCK_TIME_NONE;
+    if (rateSwitch_->pending()) {
+        // The time line already runs at the new rate, the sink's segment not
+        // yet: the running time of the target on the time line.
+        if (targetNs >= originNs_ && rate_ > 0.0)
+            running = originRunningNs_ +
+                      static_cast<GstClockTime>(TruncToInt64(static_cast<double>(targetNs - originNs_) / rate_));
+    } else if (sinkSegment(segment)) {
+        running = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, targetNs);
+    }
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {
         const HRESULT hr = seekTo(targetNs / 100);
@@ -135,6 +151,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     hold->holdBefore(next);
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
+    originRunningNs_ = running;
     lastPositionNs_ = targetNs;
     atEnd_ = false;
     return S_OK;

@@ -368,6 +368,9 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     }
     originNs_ = positionNs;
     originRunningNs_ = 0;
+    // The seek carries the rate: a change still on its way to the streams
+    // would put them on the old time line.
+    rateSwitch_->clear();
     lastPositionNs_ = positionNs;
     const bool tryAgain = parked_;
     if (tryAgain && !unpark())

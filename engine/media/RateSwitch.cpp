@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 bool SegmentAlongLine(const GstSegment &segment, const RateLine &line, GstClockTime nextNs, GstSegment &out)
@@ -54,7 +55,8 @@ struct Input {
 
 struct RateSwitch::Shared {
     mutable std::mutex mutex;
-    RateLine line;
+    // The last line asked for; none once a seek has made it moot.
+    std::optional<RateLine> line;
     guint64 asked = 0;
     std::vector<std::shared_ptr<Input>> inputs;
 };
@@ -87,24 +89,25 @@ void switchBeforeBuffer(GstPad *pad, ProbeData &data, GstBuffer *buffer)
         if (data.input->done == data.shared->asked)
             return;
         data.input->done = data.shared->asked;
-        line = data.shared->line;
+        if (!data.shared->line)
+            return;
+        line = *data.shared->line;
     }
     GstEvent *current = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
     if (!current)
         return;
     GstSegment segment;
     gst_event_copy_segment(current, &segment);
-    GstSegment next;
     GstClockTime nextNs = GST_CLOCK_TIME_NONE;
     if (buffer)
         nextNs = GST_BUFFER_PTS_IS_VALID(buffer) ? GST_BUFFER_PTS(buffer) : GST_BUFFER_DTS(buffer);
+    GstSegment next;
     if (SegmentAlongLine(segment, line, nextNs, next)) {
         GstEvent *event = gst_event_new_segment(&next);
         // The stream's own number: what follows still belongs to the seek
         // that started it.
         gst_event_set_seqnum(event, gst_event_get_seqnum(current));
-        // In order, before the buffer: the pad's stream lock is this
-        // thread's already.
+        // In order: from the thread that carries the buffer, before it.
         if (GST_PAD_IS_SINK(pad)) {
             gst_pad_send_event(pad, event);
         } else if (GstPad *peer = gst_pad_get_peer(pad)) {
@@ -145,11 +148,11 @@ RateSwitch::~RateSwitch() = default;
 
 void RateSwitch::watchInput(GstPad *pad)
 {
+    // A line asked for before the input was found applies to it too: a
+    // pipeline still prerolling finds its decoders only then.
     auto input = std::make_shared<Input>();
     {
         std::lock_guard lock(shared_->mutex);
-        // Nothing asked before the input was found applies to it.
-        input->done = shared_->asked;
         shared_->inputs.push_back(input);
     }
     gst_pad_add_probe(pad,
@@ -165,10 +168,17 @@ void RateSwitch::request(const RateLine &line)
     ++shared_->asked;
 }
 
+void RateSwitch::clear()
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->line.reset();
+    ++shared_->asked;
+}
+
 bool RateSwitch::pending() const
 {
     std::lock_guard lock(shared_->mutex);
-    return std::any_of(shared_->inputs.begin(), shared_->inputs.end(),
+    return shared_->line && std::any_of(shared_->inputs.begin(), shared_->inputs.end(),
                        [asked = shared_->asked](const std::shared_ptr<Input> &input) { return input->done != asked; });
 }
 

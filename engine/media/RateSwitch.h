@@ -15,8 +15,7 @@
 // continuous, and every element downstream of a decoder (its lateness
 // handling, the key-frame skip rule, the sinks, scaletempo) reads the same
 // segment. A change asked for before an input has switched replaces the
-// waiting one there; a flush drops it, as the seek behind the flush carries
-// the rate itself.
+// waiting one there; a seek drops it, as it carries the rate itself.
 #pragma once
 
 #include <gst/gst.h>
@@ -54,6 +53,8 @@ public:
     static void watchDecoders(GstElement *bin, const std::shared_ptr<RateSwitch> &self);
     // From now on each watched input switches to line at its next buffer.
     void request(const RateLine &line);
+    // A seek with the rate is on its way: no input switches any more.
+    void clear();
     // Whether an input has not switched to the last line yet (and no flush
     // has dropped it).
     bool pending() const;

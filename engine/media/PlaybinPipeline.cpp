@@ -301,6 +301,15 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         }
         seekTargetNs_.reset();
     }
+    // A rate change not all streams have taken yet (a busy decoder takes it
+    // with its next picture, which may be a key frame away): where the time
+    // line is, which is where they go on from, as a seek under way reports
+    // its target.
+    if (rateSwitch_->pending()) {
+        lastPositionNs_ = timeLineNs();
+        units = nsToUnits(lastPositionNs_);
+        return S_OK;
+    }
     gint64 ns = -1;
     if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         lastPositionNs_ = ns;

@@ -75,10 +75,14 @@ std::optional<gint64> PlaybinPipeline::standsAtNs()
     // Its picture has not gone past the stop, and its time line has reached
     // it: it waits there, or has only a few frames left to show (a busy
     // decoder) before it does.
-    LONGLONG units = 0;
-    position(units);
+    // The streams' own position, also while a rate change is on its way to
+    // them (the graph's position then follows its time line).
+    gint64 picture = lastPositionNs_;
+    gint64 ns = -1;
+    if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+        picture = ns;
     const gint64 half = halfFrameNs();
-    if (*line >= *stopNs_ - half && units * 100 <= *stopNs_ + half)
+    if (*line >= *stopNs_ - half && picture <= *stopNs_ + half)
         return stopNs_;
     return line;
 }

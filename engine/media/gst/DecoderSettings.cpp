@@ -61,9 +61,7 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
 {
     const auto *tuning = static_cast<const TuningData *>(data);
     const bool full = tuning->tuning == Tuning::Full;
-    GstElementFactory *factory = gst_element_get_factory(element);
-    if (full && factory && std::strcmp(GST_OBJECT_NAME(factory), "queue") == 0 &&
-        g_str_has_prefix(GST_OBJECT_NAME(element), ScaledFramesQueue)) {
+    if (full && IsScaledPictureQueue(element)) {
         letDecoderWorkAhead(element);
         return;
     }
@@ -96,6 +94,13 @@ void connectTuning(GstElement *bin, TuningData tuning)
 }
 
 } // namespace
+
+bool IsScaledPictureQueue(GstElement *element)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    return factory && std::strcmp(GST_OBJECT_NAME(factory), "queue") == 0 &&
+           g_str_has_prefix(GST_OBJECT_NAME(element), ScaledFramesQueue);
+}
 
 void LimitDecoderThreads(GstElement *bin)
 {

@@ -12,6 +12,10 @@
 #include <atomic>
 #include <memory>
 
+// Whether the element is playbin's queue of scaled pictures waiting for
+// their time on screen.
+bool IsScaledPictureQueue(GstElement *element);
+
 // Sets every decoder that the bin plugs in, at any depth, to one thread.
 void LimitDecoderThreads(GstElement *bin);
 

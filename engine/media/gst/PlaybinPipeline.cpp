@@ -6,6 +6,7 @@
 #include "engine/media/gst/PipelineBus.h"
 #include "engine/media/gst/PipelineWorker.h"
 #include "engine/media/gst/PlaybackTimeLine.h"
+#include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/gst/StillPicture.h"
@@ -68,7 +69,7 @@ PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
       seeksMade_(std::make_shared<std::atomic<guint64>>(0)),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
-      skipping_(std::make_shared<std::atomic<bool>>(false))
+      skipping_(std::make_shared<std::atomic<bool>>(false)), rateSwitch_(std::make_shared<RateSwitch>())
 {
 }
 
@@ -136,14 +137,12 @@ HRESULT PlaybinPipeline::build(const QString &path)
     videoSink_ = std::make_unique<VideoSinkBin>(mailbox_);
     videoSink_->setFrameSize(frameSize_);
     audioSink_ = MakeAudioSink();
-    // Keeps the pitch when the rate changes.
-    const GstElementPtr tempo = MakeElement("scaletempo");
-    if (!playbin_ || !videoSink_->scaler() || !videoSink_->sink() || !audioSink_ || !tempo)
+    const GstPadPtr soundInput = TempoInput(audioSink_.get());
+    if (!playbin_ || !videoSink_->scaler() || !videoSink_->sink() || !audioSink_ || !soundInput)
         return E_FAIL;
 
     g_object_set(playbin_.get(), "uri", uri.get(), "flags", PlayVideo | PlayAudio | PlaySoftVolume, "video-filter",
-                 videoSink_->scaler(), "video-sink", videoSink_->sink(), "audio-sink", audioSink_.get(),
-                 "audio-filter", tempo.get(), nullptr);
+                 videoSink_->scaler(), "video-sink", videoSink_->sink(), "audio-sink", audioSink_.get(), nullptr);
     // Every graph runs on the system clock. A sound server's clock stands
     // still after each flushing seek for as long as the server's latency
     // (up to 2 s on a null sink), which would freeze picture and position;
@@ -153,6 +152,10 @@ HRESULT PlaybinPipeline::build(const QString &path)
     // The graph sets its base time itself (see changeState and seek), so
     // that graphs seeked together run on the same time line.
     gst_element_set_start_time(playbin_.get(), GST_CLOCK_TIME_NONE);
+    // Before the decoders' own tuning: the key-frame skip rule then judges
+    // each picture by the segment a rate change has just given it.
+    RateSwitch::watchDecoders(playbin_.get(), rateSwitch_);
+    rateSwitch_->watchInput(soundInput.get());
     TuneDecoders(playbin_.get(), skipping_);
     BlankWhenVideoEndsEarly(videoSink_->sink(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
@@ -298,6 +301,15 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         }
         seekTargetNs_.reset();
     }
+    // A rate change not all streams have taken yet (a busy decoder takes it
+    // with its next picture, which may be a key frame away): where the time
+    // line is, which is where they go on from, as a seek under way reports
+    // its target.
+    if (rateSwitch_->pending()) {
+        lastPositionNs_ = timeLineNs();
+        units = nsToUnits(lastPositionNs_);
+        return S_OK;
+    }
     gint64 ns = -1;
     if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         lastPositionNs_ = ns;
@@ -324,10 +336,24 @@ HRESULT PlaybinPipeline::setRate(double rate)
         return E_UNEXPECTED;
     if (rate == rate_)
         return S_OK;
-    // A new segment with the new rate from where the film is now; the
-    // instant-rate-change flag is not used, it misbehaves with pulsesink.
     LONGLONG here = 0;
-    position(here);
+    position(here); // also forgets a seek that is done
+    // A playing pipeline goes on at the new rate from where its time line
+    // stands now, without a flush (RateSwitch.h): no decoder starts again
+    // from a key frame.
+    if (target_ == GST_STATE_PLAYING && !parked_ && !failure_ && !atEnd_ && !seekTargetNs_ &&
+        *seeksMade_ >= seeksPosted_) {
+        const GstClockTime running = runningNs();
+        const gint64 at = lineNs(running);
+        rateSwitch_->request({at, running, rate});
+        originNs_ = at;
+        originRunningNs_ = running;
+        rate_ = rate;
+        return S_OK;
+    }
+    // Otherwise (paused, a seek under way, data ended, failed) a new segment
+    // with the new rate from where the film is now; a seek still waiting on
+    // the worker gives way to this one.
     const HRESULT hr = seek(rate, unitsToNs(here));
     if (SUCCEEDED(hr))
         rate_ = rate;
@@ -350,6 +376,10 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
         base = base_;
     }
     originNs_ = positionNs;
+    originRunningNs_ = 0;
+    // The seek carries the rate: a change still on its way to the streams
+    // would put them on the old time line.
+    rateSwitch_->clear();
     lastPositionNs_ = positionNs;
     const bool tryAgain = parked_;
     if (tryAgain && !unpark())
@@ -491,7 +521,17 @@ GstClockTime PlaybinPipeline::runningNs() const
     return now > base_ ? now - base_ : 0;
 }
 
+GstClockTime PlaybinPipeline::runningSinceOrigin(GstClockTime running) const
+{
+    return running > originRunningNs_ ? running - originRunningNs_ : 0;
+}
+
+gint64 PlaybinPipeline::lineNs(GstClockTime running) const
+{
+    return TimeLinePositionNs(originNs_, runningSinceOrigin(running), rate_, std::nullopt);
+}
+
 gint64 PlaybinPipeline::timeLineNs() const
 {
-    return TimeLinePositionNs(originNs_, runningNs(), rate_, durationNs_);
+    return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, durationNs_);
 }

@@ -22,6 +22,7 @@
 class FrameMailbox;
 class PipelineWorker;
 class PlaybackHold;
+class RateSwitch;
 class VideoSinkBin;
 struct RenderedFacts;
 
@@ -106,9 +107,13 @@ private:
     // A seek tries a parked pipeline again when its file has changed since
     // it was parked: the data may be there now. Whether it does.
     bool unpark();
-    // The running time since the last seek, standing still while paused.
+    // The pipeline's running time, standing still while paused.
     GstClockTime runningNs() const;
+    // Where the time line stands at that running time, past the film's end
+    // too; and where it stands now, up to the film's end.
+    gint64 lineNs(GstClockTime running) const;
     gint64 timeLineNs() const;
+    GstClockTime runningSinceOrigin(GstClockTime running) const;
     // Relay (PlaybinPipelineRelay.cpp).
     std::shared_ptr<PlaybackHold> holdRef();
     bool sinkSegment(GstSegment &segment) const;
@@ -160,8 +165,11 @@ private:
     // The mark the worker posts as the last seek goes out has been read:
     // an end of stream read after it belongs to that seek.
     bool seekMarked_ = false;
-    // Where in the film the last seek's time line starts.
+    // Where in the film the time line starts (the last seek's target, where
+    // a relay took the pipeline on, or where the rate last changed), and the
+    // running time there.
     gint64 originNs_ = 0;
+    GstClockTime originRunningNs_ = 0;
     // Why playback failed, once it has. The graph follows its time line
     // from then on; its pipeline is parked, unless a seek tries it again.
     std::optional<QString> failure_;
@@ -172,4 +180,6 @@ private:
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;
     std::shared_ptr<PlaybackHold> hold_;
+    // Changes the rate of the playing pipeline without a seek.
+    std::shared_ptr<RateSwitch> rateSwitch_;
 };

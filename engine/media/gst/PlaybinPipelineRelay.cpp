@@ -3,9 +3,11 @@
 // time line without seeking.
 #include "engine/media/gst/PlaybinPipeline.h"
 
+#include "engine/Truncate.h"
 #include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/PipelineWorker.h"
 #include "engine/media/gst/PlaybackHold.h"
+#include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/video/VideoSinkBin.h"
 
@@ -87,8 +89,14 @@ std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
         return std::nullopt;
     LONGLONG units = 0;
     position(units); // also forgets a seek that is done
+    if (seekTargetNs_ || *seeksMade_ < seeksPosted_)
+        return std::nullopt;
+    // A rate change some stream has not taken yet: the sink's segment is
+    // still the old one, the time line already the new one.
+    if (rateSwitch_->pending())
+        return lineNs(runningNs());
     GstSegment segment;
-    if (seekTargetNs_ || *seeksMade_ < seeksPosted_ || !sinkSegment(segment))
+    if (!sinkSegment(segment))
         return std::nullopt;
     guint64 at = 0;
     if (gst_segment_position_from_running_time_full(&segment, GST_FORMAT_TIME, runningNs(), &at) != 1)
@@ -104,10 +112,14 @@ std::optional<gint64> PlaybinPipeline::standsAtNs()
     // Its picture has not gone past the stop, and its time line has reached
     // it: it waits there, or has only a few frames left to show (a busy
     // decoder) before it does.
-    LONGLONG units = 0;
-    position(units);
+    // The streams' own position, also while a rate change is on its way to
+    // them (the graph's position then follows its time line).
+    gint64 picture = lastPositionNs_;
+    gint64 ns = -1;
+    if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+        picture = ns;
     const gint64 half = halfFrameNs();
-    if (*line >= *stopNs_ - half && units * 100 <= *stopNs_ + half)
+    if (*line >= *stopNs_ - half && picture <= *stopNs_ + half)
         return stopNs_;
     return line;
 }
@@ -136,8 +148,16 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     if (!rendered_)
         return E_UNEXPECTED;
     GstSegment segment;
-    const GstClockTime running =
-        sinkSegment(segment) ? gst_segment_to_running_time(&segment, GST_FORMAT_TIME, targetNs) : GST_CLOCK_TIME_NONE;
+    GstClockTime running = GST_CLOCK_TIME_NONE;
+    if (rateSwitch_->pending()) {
+        // The time line already runs at the new rate, the sink's segment not
+        // yet: the running time of the target on the time line.
+        if (targetNs >= originNs_ && rate_ > 0.0)
+            running = originRunningNs_ +
+                      static_cast<GstClockTime>(TruncToInt64(static_cast<double>(targetNs - originNs_) / rate_));
+    } else if (sinkSegment(segment)) {
+        running = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, targetNs);
+    }
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {
         const HRESULT hr = seekTo(targetNs / 100);
@@ -174,6 +194,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     hold->holdBefore(next, hold->ask());
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
+    originRunningNs_ = running;
     lastPositionNs_ = targetNs;
     atEnd_ = false;
     return S_OK;

@@ -15,20 +15,28 @@ GstElementPtr openServerSink()
     return factory ? MakeElement(factory) : nullptr;
 }
 
+constexpr const char *TempoName = "tempo";
+
+// scaletempo keeps the pitch when the rate changes. It comes right before
+// the sink, after playbin's queue of sound: a rate changed without a seek
+// (RateSwitch.h) then reaches the sound as it enters scaletempo, not a
+// queue's length later.
+//
 // playbin's software volume: for a sink without a volume of its own,
 // playbin makes a volume element that GStreamer 1.22 never frees (one
 // element and its pads for every graph ever built). So the sink comes with
 // a volume element in front of it, which playbin finds and uses instead.
-GstElementPtr withVolume(GstElementPtr sink)
+GstElementPtr withTempoAndVolume(GstElementPtr sink)
 {
+    GstElementPtr tempo = MakeElement("scaletempo", TempoName);
     GstElementPtr volume = MakeElement("volume");
-    if (!sink || !volume)
-        return sink;
+    if (!sink || !tempo || !volume)
+        return nullptr;
     GstElementPtr bin(gst_bin_new("tessaplay-sound-output"));
     gst_object_ref_sink(bin.get());
-    gst_bin_add_many(GST_BIN(bin.get()), volume.get(), sink.get(), nullptr);
-    const GstPadPtr input(gst_element_get_static_pad(volume.get(), "sink"));
-    if (!gst_element_link(volume.get(), sink.get()) || !input ||
+    gst_bin_add_many(GST_BIN(bin.get()), tempo.get(), volume.get(), sink.get(), nullptr);
+    const GstPadPtr input(gst_element_get_static_pad(tempo.get(), "sink"));
+    if (!gst_element_link_many(tempo.get(), volume.get(), sink.get(), nullptr) || !input ||
         !gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", input.get())))
         return nullptr;
     return bin;
@@ -39,9 +47,17 @@ GstElementPtr withVolume(GstElementPtr sink)
 GstElementPtr MakeAudioSink()
 {
     if (GstElementPtr sink = openServerSink())
-        return withVolume(std::move(sink));
+        return withTempoAndVolume(std::move(sink));
     GstElementPtr sink = MakeElement("fakesink");
     if (sink)
         g_object_set(sink.get(), "sync", TRUE, nullptr);
-    return withVolume(std::move(sink));
+    return withTempoAndVolume(std::move(sink));
+}
+
+GstPadPtr TempoInput(GstElement *audioSink)
+{
+    if (!audioSink || !GST_IS_BIN(audioSink))
+        return nullptr;
+    const GstElementPtr tempo(gst_bin_get_by_name(GST_BIN(audioSink), TempoName));
+    return GstPadPtr(tempo ? gst_element_get_static_pad(tempo.get(), "sink") : nullptr);
 }

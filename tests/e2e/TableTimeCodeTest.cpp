@@ -5,7 +5,6 @@
 // click must open the clicked cell's moment in the single view. At 6 x 6,
 // with stretches as long as the clip's key-frame interval, every cell must
 // keep moving and keep its offset through the loops.
-#include "app/MessageBox.h"
 #include "app/TForm1.h"
 #include "app/widgets/TPageControl.h"
 #include "engine/PlayerState.h"
@@ -13,6 +12,7 @@
 #include "table/MiddleButton.h"
 #include "tests/support/MediaClips.h"
 #include "tests/support/PollUntil.h"
+#include "tests/support/RealWindowFixture.h"
 #include "tests/support/TimeCodeFrames.h"
 
 #include <QElapsedTimer>
@@ -65,7 +65,7 @@ double LastCellElapsed()
     return UnitsToSeconds(p) - player.POSITION[last];
 }
 
-class TableOnScreen : public ::testing::Test {
+class TableOnScreen : public RealWindowFixture {
 protected:
     explicit TableOnScreen(TableShape shape) : shape(shape) {}
 
@@ -81,20 +81,7 @@ protected:
             clips = new MediaClips;
         clip = clips->make(TimeCode::Recipe(shape.fps, shape.seconds, shape.keyframeInterval));
         ASSERT_FALSE(clip.isEmpty()) << clips->lastError().toStdString();
-        player = PlayerState{};
-        SetMessageSink([this](const QString &text) { messages.push_back(text.toStdString()); });
-        form = std::make_unique<TForm1>();
-        form->Timer1->stop(); // ticks come from the test
-        form->show();
-        ASSERT_TRUE(PollUntil([&] { return form->isVisible(); }, 5s));
-    }
-
-    void TearDown() override
-    {
-        form->Stop1Click();
-        form.reset();
-        SetMessageSink({});
-        SetPointerSource({});
+        RealWindowFixture::SetUp();
     }
 
     void OpenClipAsTable()
@@ -104,10 +91,8 @@ protected:
         case 6: form->N6x61Click(); break;
         default: FAIL() << "no table command for this size";
         }
-        form->ListBox1->addItem(clip);
-        form->ListBox1->setCurrentRow(0);
-        form->ListBox1DblClick();
-        ASSERT_TRUE(player.OPENED) << (messages.empty() ? "" : messages.front());
+        OpenFromList(clip);
+        ASSERT_TRUE(player.OPENED) << FirstMessage();
         ASSERT_EQ(player.ITEMS, shape.cells());
         ASSERT_EQ(player.DurationSec, shape.seconds);
     }
@@ -127,8 +112,6 @@ protected:
     const TableShape shape;
     static MediaClips *clips;
     QString clip;
-    std::unique_ptr<TForm1> form;
-    std::vector<std::string> messages;
 };
 
 MediaClips *TableOnScreen::clips = nullptr;

@@ -2,7 +2,6 @@
 // the real filter graph: the status bar gives the size the picture is shown
 // at, the table's cells take its portrait shape, and every cell and the
 // single view show the picture upright, read back from the screen.
-#include "app/MessageBox.h"
 #include "app/TForm1.h"
 #include "app/widgets/TPageControl.h"
 #include "app/widgets/TStatusBar.h"
@@ -10,6 +9,7 @@
 #include "table/MiddleButton.h"
 #include "tests/support/MarkedPicture.h"
 #include "tests/support/PollUntil.h"
+#include "tests/support/RealWindowFixture.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -32,40 +32,23 @@ QRect cellRect(int i)
     return QRect(player._Left[i], player._Top[i], player._Width[i], player._Height[i]);
 }
 
-class UprightPicture : public ::testing::Test {
+class UprightPicture : public RealWindowFixture {
 protected:
     void SetUp() override
     {
         clip = clips.make(PhoneRotatedMp4Recipe());
         ASSERT_FALSE(clip.isEmpty()) << clips.lastError().toStdString();
-        player = PlayerState{};
-        SetMessageSink([this](const QString &text) { messages.push_back(text.toStdString()); });
-        form = std::make_unique<TForm1>();
-        form->Timer1->stop(); // ticks come from the test
-        form->show();
-        ASSERT_TRUE(PollUntil([&] { return form->isVisible(); }, 5s));
-    }
-
-    void TearDown() override
-    {
-        form->Stop1Click();
-        form.reset();
-        SetMessageSink({});
-        SetPointerSource({});
+        RealWindowFixture::SetUp();
     }
 
     MediaClips clips;
     QString clip;
-    std::unique_ptr<TForm1> form;
-    std::vector<std::string> messages;
 };
 
 TEST_F(UprightPicture, APhoneClipStandsUprightInTheTableAndTheSingleView)
 {
-    form->ListBox1->addItem(clip);
-    form->ListBox1->setCurrentRow(0);
-    form->ListBox1DblClick();
-    ASSERT_TRUE(player.OPENED) << (messages.empty() ? "" : messages.front());
+    OpenFromList(clip);
+    ASSERT_TRUE(player.OPENED) << FirstMessage();
     EXPECT_EQ(180, player.VIDEO_WIDTH);
     EXPECT_EQ(320, player.VIDEO_HEIGHT);
     EXPECT_EQ(QStringLiteral("Video: 180x320@25.000"), form->StatusBar1->panelText(4));

@@ -3,13 +3,13 @@
 // cells whose moments lie past the cut show black, and the table still loops
 // on time although its last cell never gets any data. The monitor's loop
 // reads only the last cell's position.
-#include "app/MessageBox.h"
 #include "app/TForm1.h"
 #include "app/widgets/TProgressBar.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
+#include "tests/support/RealWindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,6 @@
 
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,26 +43,8 @@ QString cutFaststartClip()
     return ::truncate(QFile::encodeName(cut).constData(), keep) == 0 ? cut : QString();
 }
 
-class TableOfABrokenFile : public ::testing::Test {
+class TableOfABrokenFile : public RealWindowFixture {
 protected:
-    void SetUp() override
-    {
-        player = PlayerState{};
-        SetMessageSink([this](const QString &text) { messages.push_back(text.toStdString()); });
-        form = std::make_unique<TForm1>();
-        form->Timer1->stop(); // started by the test
-        form->show();
-        ASSERT_TRUE(PollUntil([&] { return form->isVisible(); }, 5s));
-    }
-
-    void TearDown() override
-    {
-        form->Timer1->stop();
-        form->Stop1Click();
-        form.reset();
-        SetMessageSink({});
-    }
-
     VideoWindow *cellWindow(int i) const
     {
         const QPoint middle = QRect(player._Left[i], player._Top[i], player._Width[i], player._Height[i]).center();
@@ -86,9 +67,6 @@ protected:
         player.g_pSeek[last]->GetCurrentPosition(&p);
         return UnitsToSeconds(p) - player.POSITION[last];
     }
-
-    std::unique_ptr<TForm1> form;
-    std::vector<std::string> messages;
 };
 
 TEST_F(TableOfABrokenFile, LoopsOnTimeWhileItsLastCellHasNoData)
@@ -96,10 +74,8 @@ TEST_F(TableOfABrokenFile, LoopsOnTimeWhileItsLastCellHasNoData)
     const QString path = cutFaststartClip();
     ASSERT_FALSE(path.isEmpty());
     form->N2x21Click();
-    form->ListBox1->addItem(path);
-    form->ListBox1->setCurrentRow(0);
-    form->ListBox1DblClick();
-    ASSERT_TRUE(player.OPENED) << (messages.empty() ? "" : messages.front());
+    OpenFromList(path);
+    ASSERT_TRUE(player.OPENED) << FirstMessage();
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(4, player.ITEMS);
     ASSERT_EQ(ClipSeconds, player.DurationSec);

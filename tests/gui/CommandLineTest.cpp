@@ -43,13 +43,6 @@ protected:
     }
 
     QString In(const char *name) const { return folder.filePath(QLatin1String(name)); }
-    QStringList Items() const
-    {
-        QStringList out;
-        for (int i = 0; i < form->ListBox1->count(); ++i)
-            out << form->ListBox1->item(i)->text();
-        return out;
-    }
 
     QTemporaryDir folder;
     QString savedWorkingFolder;

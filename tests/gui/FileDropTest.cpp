@@ -49,13 +49,6 @@ protected:
         QApplication::sendEvent(form.get(), &drop);
         return drop.isAccepted();
     }
-    QStringList Items() const
-    {
-        QStringList out;
-        for (int i = 0; i < form->ListBox1->count(); ++i)
-            out << form->ListBox1->item(i)->text();
-        return out;
-    }
 
     QTemporaryDir folder;
 };

@@ -18,13 +18,6 @@ protected:
         dialogAnswers.push_back(files);
         form->BitBtn5->click();
     }
-    QStringList Items() const
-    {
-        QStringList out;
-        for (int i = 0; i < form->ListBox1->count(); ++i)
-            out << form->ListBox1->item(i)->text();
-        return out;
-    }
     void Select(std::initializer_list<int> rows)
     {
         form->ListBox1->clearSelection();

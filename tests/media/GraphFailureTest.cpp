@@ -2,6 +2,7 @@
 // that runs out of data or fails goes on along its time line (so a table
 // waiting for its last cell still loops on time), shows black where it has
 // no picture, and holds no more memory than a healthy one.
+#include "bench/ProcessCounts.h"
 #include "engine/Truncate.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
@@ -100,11 +101,7 @@ bool restore(const QString &path, const ClipRecipe &recipe)
 double residentMegabytes()
 {
     malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0.0;
-    const double pages = statm.readAll().split(' ').value(1).toDouble();
-    return pages * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return CurrentProcessCounts().residentMegabytes;
 }
 
 class BrokenFile : public ::testing::Test {
@@ -113,14 +110,9 @@ protected:
 
     void open(const QString &path)
     {
-        ASSERT_FALSE(path.isEmpty());
-        g = CreateTestGraph();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
         panel.resize(640, 480);
         panel.show();
-        ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
-        ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, 160, 120));
+        ASSERT_NO_FATAL_FAILURE(OpenInPanel(g, panel, path));
         LONGLONG units = 0;
         ASSERT_EQ(S_OK, g.seek->GetDuration(&units));
         duration = UnitsToSeconds(units);

@@ -33,15 +33,9 @@ class GraphPlayback : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString path = ClipPath(H264AacMp4Recipe());
-        ASSERT_FALSE(path.isEmpty());
-        g = CreateTestGraph();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
         panel.resize(640, 480);
         panel.show();
-        ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
-        ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, 160, 120));
+        OpenInPanel(g, panel, ClipPath(H264AacMp4Recipe()));
     }
 
     void TearDown() override { g.release(); }

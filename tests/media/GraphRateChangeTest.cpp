@@ -6,6 +6,7 @@
 #include "engine/Truncate.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
+#include "tests/media/TimeCodeCell.h"
 #include "tests/support/TimeCodeFrames.h"
 
 #include <QElapsedTimer>
@@ -28,31 +29,7 @@ constexpr int Seconds = 30;
 constexpr int KeyFrameInterval = 2 * Fps;
 constexpr double FrameSeconds = 1.0 / Fps;
 
-struct Cell {
-    TestGraph g;
-    QWidget *panel = nullptr;
-    int x = 0;
-
-    VideoWindow *window() const
-    {
-        for (VideoWindow *w : panel->findChildren<VideoWindow *>()) {
-            if (w->x() == x)
-                return w;
-        }
-        return nullptr;
-    }
-
-    // The frame number shown now; -1 before any picture.
-    int shown() const
-    {
-        const VideoWindow *w = window();
-        if (!w || w->frame().isNull())
-            return -1;
-        return TimeCode::ReadFrameNumber(w->frame(), w->frame().rect(), TimeCode::BitsFor(Fps * Seconds));
-    }
-
-    double position() const { return PositionSeconds(g.seek.get()); }
-};
+using Cell = TimeCodeCell;
 
 struct Sample {
     // Seconds since the rate was set, just before and just after reading
@@ -82,12 +59,7 @@ protected:
     Cell &addCell(int x)
     {
         Cell &c = cells.emplace_back();
-        c.panel = &table;
-        c.x = x;
-        c.g = CreateTestGraph();
-        EXPECT_EQ(S_OK, RenderPath(c.g.graph.get(), clip));
-        EXPECT_EQ(S_OK, c.g.window->put_Owner(&table));
-        EXPECT_EQ(S_OK, c.g.window->SetWindowPosition(x, 0, 200, 150));
+        c.open(table, x, clip, TimeCode::BitsFor(Fps * Seconds));
         return c;
     }
 

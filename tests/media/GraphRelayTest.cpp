@@ -7,6 +7,7 @@
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
+#include "tests/media/TimeCodeCell.h"
 #include "tests/support/TimeCodeFrames.h"
 
 #include <QElapsedTimer>
@@ -25,31 +26,7 @@ constexpr int Fps = 25;
 constexpr int Seconds = 10;
 
 // A cell's window, at (x, 0) of its panel.
-struct Cell {
-    TestGraph g;
-    QWidget *panel = nullptr;
-    int x = 0;
-
-    VideoWindow *window() const
-    {
-        for (VideoWindow *w : panel->findChildren<VideoWindow *>()) {
-            if (w->x() == x)
-                return w;
-        }
-        return nullptr;
-    }
-
-    // The frame number shown now; -1 before any picture.
-    int shown() const
-    {
-        const VideoWindow *w = window();
-        if (!w || w->frame().isNull())
-            return -1;
-        return TimeCode::ReadFrameNumber(w->frame(), w->frame().rect(), TimeCode::BitsFor(Fps * Seconds));
-    }
-
-    double position() const { return PositionSeconds(g.seek.get()); }
-};
+using Cell = TimeCodeCell;
 
 class GraphRelay : public ::testing::Test {
 protected:
@@ -73,12 +50,7 @@ protected:
     Cell &addCell(QWidget &panel, int x)
     {
         Cell &c = cells.emplace_back();
-        c.panel = &panel;
-        c.x = x;
-        c.g = CreateTestGraph();
-        EXPECT_EQ(S_OK, RenderPath(c.g.graph.get(), clip));
-        EXPECT_EQ(S_OK, c.g.window->put_Owner(&panel));
-        EXPECT_EQ(S_OK, c.g.window->SetWindowPosition(x, 0, 200, 150));
+        c.open(panel, x, clip, TimeCode::BitsFor(Fps * Seconds));
         EXPECT_GE(c.g.control->Run(), 0);
         return c;
     }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,16 @@ TestGraph CreateTestGraph()
 HRESULT RenderPath(IGraphBuilder *graph, const QString &path)
 {
     return graph->RenderFile(path.isEmpty() ? u"" : reinterpret_cast<LPCWSTR>(path.utf16()), nullptr);
+}
+
+void OpenInPanel(TestGraph &g, QWidget &panel, const QString &path)
+{
+    ASSERT_FALSE(path.isEmpty());
+    g = CreateTestGraph();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
+    ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
+    ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, 160, 120));
 }
 
 void ProcessEventsFor(std::chrono::milliseconds span)

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -66,6 +68,10 @@ struct TestGraph {
 TestGraph CreateTestGraph();
 
 HRESULT RenderPath(IGraphBuilder *graph, const QString &path);
+
+// A new graph of path, rendered and shown in a 160 x 120 window at the top
+// left of panel; any failure is a fatal test failure.
+void OpenInPanel(TestGraph &g, QWidget &panel, const QString &path);
 
 // Processes Qt events for `span`.
 void ProcessEventsFor(std::chrono::milliseconds span);

@@ -117,13 +117,10 @@ protected:
         ASSERT_FALSE(path.isEmpty());
         before = OurStreams({});
         ASSERT_GE(before, 0);
-        g = CreateTestGraph();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
         panel.resize(320, 240);
         panel.show();
-        ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
-        ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, 160, 120));
+        OpenInPanel(g, panel, path);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_GE(g.control->Run(), 0);
     }
 

@@ -11,6 +11,7 @@
 #include "table/MiddleButton.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTimer>
 
@@ -90,6 +91,14 @@ void FormFixture::TearDown()
         qputenv("XDG_CONFIG_HOME", saved_->configHome);
     else
         qunsetenv("XDG_CONFIG_HOME");
+}
+
+QStringList FormFixture::Items() const
+{
+    QStringList out;
+    for (int i = 0; i < form->ListBox1->count(); ++i)
+        out << form->ListBox1->item(i)->text();
+    return out;
 }
 
 std::string FormFixture::Panel(int i) const

@@ -29,6 +29,8 @@ protected:
 
     // Status-bar panel i's text.
     std::string Panel(int i) const;
+    // The paths in the file list, top to bottom.
+    QStringList Items() const;
 
     // A user's choice of page: through the tab bar, so the guard runs.
     void UserSelectsPage(int index);

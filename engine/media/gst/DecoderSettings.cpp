@@ -65,9 +65,9 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
         letDecoderWorkAhead(element);
         return;
     }
-    const gchar *klass = klassOf(element);
-    if (!klass || !std::strstr(klass, "Decoder"))
+    if (!IsDecoder(element))
         return;
+    const gchar *klass = klassOf(element);
     for (const char *name : ThreadProperties)
         setIntProperty(element, name, 1);
     if (!full)
@@ -94,6 +94,12 @@ void connectTuning(GstElement *bin, TuningData tuning)
 }
 
 } // namespace
+
+bool IsDecoder(GstElement *element)
+{
+    const gchar *klass = klassOf(element);
+    return klass && std::strstr(klass, "Decoder");
+}
 
 bool IsScaledPictureQueue(GstElement *element)
 {

@@ -12,6 +12,9 @@
 #include <atomic>
 #include <memory>
 
+// Whether the element decodes (its factory's class names a decoder).
+bool IsDecoder(GstElement *element);
+
 // Whether the element is playbin's queue of scaled pictures waiting for
 // their time on screen.
 bool IsScaledPictureQueue(GstElement *element);

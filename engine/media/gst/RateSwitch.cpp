@@ -2,9 +2,9 @@
 
 #include "engine/Truncate.h"
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/GstPtr.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -93,31 +93,25 @@ void switchBeforeBuffer(GstPad *pad, ProbeData &data, GstBuffer *buffer)
             return;
         line = *data.shared->line;
     }
-    GstEvent *current = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    const GstEventPtr current(gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0));
     if (!current)
         return;
     GstSegment segment;
-    gst_event_copy_segment(current, &segment);
+    gst_event_copy_segment(current.get(), &segment);
     GstClockTime nextNs = GST_CLOCK_TIME_NONE;
     if (buffer)
         nextNs = GST_BUFFER_PTS_IS_VALID(buffer) ? GST_BUFFER_PTS(buffer) : GST_BUFFER_DTS(buffer);
     GstSegment next;
     if (SegmentAlongLine(segment, line, nextNs, next)) {
-        GstEvent *event = gst_event_new_segment(&next);
+        GstEventPtr event(gst_event_new_segment(&next));
         // The stream's own number: what follows still belongs to the seek
         // that started it.
-        gst_event_set_seqnum(event, gst_event_get_seqnum(current));
+        gst_event_set_seqnum(event.get(), gst_event_get_seqnum(current.get()));
         // In order: from the thread that carries the buffer, before it.
-        if (GST_PAD_IS_SINK(pad)) {
-            gst_pad_send_event(pad, event);
-        } else if (GstPad *peer = gst_pad_get_peer(pad)) {
-            gst_pad_send_event(peer, event);
-            gst_object_unref(peer);
-        } else {
-            gst_event_unref(event);
-        }
+        const GstPadPtr target(GST_PAD_IS_SINK(pad) ? GST_PAD(gst_object_ref(pad)) : gst_pad_get_peer(pad));
+        if (target)
+            gst_pad_send_event(target.get(), event.release());
     }
-    gst_event_unref(current);
 }
 
 GstPadProbeReturn followInput(GstPad *pad, GstPadProbeInfo *info, gpointer user)
@@ -187,19 +181,15 @@ namespace {
 void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer user)
 {
     RateSwitch &rateSwitch = **static_cast<std::shared_ptr<RateSwitch> *>(user);
-    GstElementFactory *factory = gst_element_get_factory(element);
-    const gchar *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
     const char *padName = nullptr;
-    if (klass && std::strstr(klass, "Decoder"))
+    if (IsDecoder(element))
         padName = "sink";
     else if (IsScaledPictureQueue(element))
         padName = "src";
     if (!padName)
         return;
-    if (GstPad *pad = gst_element_get_static_pad(element, padName)) {
-        rateSwitch.watchInput(pad);
-        gst_object_unref(pad);
-    }
+    if (const GstPadPtr pad{gst_element_get_static_pad(element, padName)})
+        rateSwitch.watchInput(pad.get());
 }
 
 void dropSelf(gpointer user, GClosure *)

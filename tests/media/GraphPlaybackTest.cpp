@@ -1,6 +1,7 @@
 // Running, pausing, seeking and rate of the real graph, read back through
 // positions and the frames that reach the video window.
 #include "engine/Truncate.h"
+#include "engine/media/gst/DecodingTaskPool.h"
 #include "engine/media/gst/StreamingPriority.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
@@ -185,20 +186,30 @@ std::vector<std::pair<std::string, int>> threadNices()
     return threads;
 }
 
-TEST_F(GraphPlayback, StreamingThreadsRunBelowTheGuiThread)
+// Decoding threads run far below the others, and a seek (which pauses and
+// restarts every task) leaves each thread where it was: a sink never runs
+// in a lowered decoding thread.
+TEST_F(GraphPlayback, StreamingThreadsRunBelowTheGuiThreadAndDecodersFarBelow)
 {
     // A test run started below normal priority keeps it everywhere.
     const int gui = getpriority(PRIO_PROCESS, 0);
     ASSERT_GE(g.control->Run(), 0);
     ASSERT_TRUE(PollUntil([&] { return position() > 0.3; }));
-    int streaming = 0;
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 0.1));
+    ASSERT_TRUE(PollUntil([&] { return position() > 0.3; }));
+    int decoding = 0;
+    int other = 0;
     for (const auto &[name, nice] : threadNices()) {
-        if (name.rfind("multiqueue", 0) == 0 || name.rfind("qtdemux", 0) == 0 || name.rfind("vqueue", 0) == 0) {
-            ++streaming;
+        if (name.rfind("multiqueue", 0) == 0) {
+            ++decoding;
+            EXPECT_EQ(std::max(gui, DecodingThreadNice), nice) << name;
+        } else if (name.rfind("qtdemux", 0) == 0 || name.rfind("vqueue", 0) == 0 || name.rfind("aqueue", 0) == 0) {
+            ++other;
             EXPECT_EQ(std::max(gui, StreamingThreadNice), nice) << name;
         }
     }
-    EXPECT_GT(streaming, 0);
+    EXPECT_GT(decoding, 0);
+    EXPECT_GT(other, 0);
     EXPECT_EQ(gui, getpriority(PRIO_PROCESS, 0)) << "the GUI thread keeps its priority";
 }
 

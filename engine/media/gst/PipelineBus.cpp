@@ -41,7 +41,7 @@ bool isGraphMessage(GstMessage *message)
     case GST_MESSAGE_ELEMENT:
         return gst_is_missing_plugin_message(message);
     case GST_MESSAGE_STREAM_STATUS:
-        LowerPriorityOfEnteringStreamingThread(message);
+        PlaceStreamingTask(message);
         return false;
     default:
         return false;

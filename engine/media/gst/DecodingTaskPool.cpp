@@ -1,0 +1,89 @@
+#include "engine/media/gst/DecodingTaskPool.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+struct DecodingPool {
+    GstTaskPool parent;
+};
+
+struct DecodingPoolClass {
+    GstTaskPoolClass parent_class;
+};
+
+// One task on its thread.
+struct Job {
+    GstTaskPoolFunction function;
+    gpointer data;
+};
+
+GType decoding_pool_get_type();
+G_DEFINE_TYPE(DecodingPool, decoding_pool, GST_TYPE_TASK_POOL)
+
+void lowerOwnPriority()
+{
+    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && nice < DecodingThreadNice)
+        setpriority(PRIO_PROCESS, thread, DecodingThreadNice);
+}
+
+gpointer runJob(gpointer data)
+{
+    const Job job = *static_cast<Job *>(data);
+    delete static_cast<Job *>(data);
+    lowerOwnPriority();
+    job.function(job.data);
+    return nullptr;
+}
+
+// Nothing to set up or tear down: threads come and go with their tasks.
+void prepare(GstTaskPool *, GError **) {}
+void cleanup(GstTaskPool *) {}
+
+// The thread is let go at once, as GStreamer's own pool does: a task is
+// joined by waiting until its function has returned, and the function holds
+// a reference to its task until then.
+gpointer push(GstTaskPool *, GstTaskPoolFunction function, gpointer data, GError **error)
+{
+    auto *job = new Job{function, data};
+    GThread *thread = g_thread_try_new("decoding", runJob, job, error);
+    if (thread)
+        g_thread_unref(thread);
+    else
+        delete job;
+    return nullptr;
+}
+
+void join(GstTaskPool *, gpointer) {}
+
+void decoding_pool_class_init(DecodingPoolClass *klass)
+{
+    GstTaskPoolClass *pool = GST_TASK_POOL_CLASS(klass);
+    pool->prepare = prepare;
+    pool->cleanup = cleanup;
+    pool->push = push;
+    pool->join = join;
+}
+
+void decoding_pool_init(DecodingPool *) {}
+
+} // namespace
+
+GstTaskPool *DecodingTaskPool()
+{
+    // Kept for the process's whole life: tasks of graphs still being torn
+    // down at exit may join their threads through it.
+    static GstTaskPool *const pool = [] {
+        auto *made = static_cast<GstTaskPool *>(g_object_new(decoding_pool_get_type(), nullptr));
+        gst_object_ref_sink(made);
+        return made;
+    }();
+    return pool;
+}

@@ -78,8 +78,16 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
     // is left out: the cell holds its last good picture instead of grey
     // blocks.
     setIntProperty(element, "output-corrupt", 0); // avdec_*
-    if (std::strstr(klass, "Video"))
+    if (std::strstr(klass, "Video")) {
+        // A late picture is still decoded only if it will be shown: the
+        // decoder neither drops what it has decoded for lateness, nor is
+        // anything later in the graph allowed to (see `VideoSinkBin`).
+        // Shedding happens before decoding: the decoder leaves out pictures
+        // nothing refers to while the sink reports it late, and a cell far
+        // behind skips to the next key frame.
+        setIntProperty(element, "qos", 0); // GstVideoDecoder
         SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->skipping);
+    }
 }
 
 void dropTuning(gpointer data, GClosure *)

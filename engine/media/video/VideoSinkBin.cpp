@@ -8,9 +8,14 @@
 
 namespace {
 
-// A frame may come this late and still be shown (what GStreamer's own video
-// sinks allow); later ones are dropped.
-constexpr gint64 MaxLatenessNs = 20 * GST_MSECOND;
+// A decoded frame is shown even when it comes late: dropping it would throw
+// away the work it cost, and a cell short of processor time would then show
+// nothing at all (a key frame ending a skip is late by its own decoding).
+// How late frames come is bounded before decoding, where shedding costs
+// nothing (`LateFrameSkipper`); the sink still reports its lateness, so a
+// late decoder leaves out the pictures nothing refers to. Only a frame more
+// than a second late, too far from the moment due, is dropped here.
+constexpr gint64 MaxLatenessNs = GST_SECOND;
 
 GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
 {
@@ -111,6 +116,8 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
 
     // The window does the letterboxing: fill the frame, no borders.
     g_object_set(convert.get(), "add-borders", FALSE, nullptr);
+    // Nor does the scaler drop the late frames it is given.
+    g_object_set(convert.get(), "qos", FALSE, nullptr);
     // Each plane is scaled straight to the window's size: resampling the
     // colour planes to full size first would cost as much again as the
     // scaling and shows no difference in a picture this much smaller.

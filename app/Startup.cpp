@@ -9,6 +9,7 @@
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/com/Com.h"
 #include "engine/media/gst/MediaTeardown.h"
+#include "engine/media/gst/ThreadHeaps.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -27,6 +28,7 @@ void showException(const QString &message)
 
 int RunApplication(int argc, char **argv)
 {
+    GiveEachThreadItsOwnHeap();
     if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv))
         return *answered;
     std::unique_ptr<TApplication> app;

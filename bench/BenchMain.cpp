@@ -24,6 +24,7 @@
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/com/Com.h"
 #include "engine/media/gst/MediaTeardown.h"
+#include "engine/media/gst/ThreadHeaps.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -308,6 +309,8 @@ int runParent(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // As the program does.
+    GiveEachThreadItsOwnHeap();
     if (hasOption(argc, argv, "--table"))
         return runTableChild(argc, argv);
     if (hasOption(argc, argv, "--plain"))

@@ -1,10 +1,6 @@
 #include "engine/media/gst/DecodingTaskPool.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "engine/media/gst/StreamingPriority.h"
 
 namespace {
 
@@ -25,20 +21,11 @@ struct Job {
 GType decoding_pool_get_type();
 G_DEFINE_TYPE(DecodingPool, decoding_pool, GST_TYPE_TASK_POOL)
 
-void lowerOwnPriority()
-{
-    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0 && nice < DecodingThreadNice)
-        setpriority(PRIO_PROCESS, thread, DecodingThreadNice);
-}
-
 gpointer runJob(gpointer data)
 {
     const Job job = *static_cast<Job *>(data);
     delete static_cast<Job *>(data);
-    lowerOwnPriority();
+    LowerOwnThreadPriority(DecodingThreadNice);
     job.function(job.data);
     return nullptr;
 }

@@ -26,20 +26,17 @@ GstTask *taskOf(GstMessage *message)
     return value && G_VALUE_HOLDS(value, GST_TYPE_TASK) ? static_cast<GstTask *>(g_value_get_object(value)) : nullptr;
 }
 
-void lowerOwnPriority()
+} // namespace
+
+void LowerOwnThreadPriority(int nice)
 {
-    // Posted from the entering thread itself; on Linux a thread's nice value
-    // is its own. Threads are pooled, and one lowered stays so: a process
-    // may not raise its priority back, and every such thread gets the same
-    // value anyway (decoding ones never come from this pool).
+    // On Linux a thread's nice value is its own.
     const auto thread = static_cast<id_t>(syscall(SYS_gettid));
     errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0 && nice < StreamingThreadNice)
-        setpriority(PRIO_PROCESS, thread, StreamingThreadNice);
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && current < nice)
+        setpriority(PRIO_PROCESS, thread, nice);
 }
-
-} // namespace
 
 void PlaceStreamingTask(GstMessage *message)
 {
@@ -56,6 +53,8 @@ void PlaceStreamingTask(GstMessage *message)
                 gst_task_set_pool(task, DecodingTaskPool());
         return;
     }
+    // Posted from the entering thread itself. Every such thread gets the
+    // same value; decoding ones never come from GStreamer's pool.
     if (type == GST_STREAM_STATUS_TYPE_ENTER)
-        lowerOwnPriority();
+        LowerOwnThreadPriority(StreamingThreadNice);
 }

@@ -13,6 +13,11 @@
 // keeps 0).
 constexpr int StreamingThreadNice = 5;
 
+// Lowers the calling thread's priority to the nice value given; one already
+// lower is left so. Threads are pooled, and one lowered stays so: a process
+// may not raise its priority back.
+void LowerOwnThreadPriority(int nice);
+
 // For a stream-status message, in the thread that posted it: a task that
 // will decode is given the decoding pool as it is made; any other streaming
 // thread entering its loop lowers its own priority. Anything else is left

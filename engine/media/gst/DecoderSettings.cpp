@@ -10,6 +10,12 @@ namespace {
 // vp8dec/vp9dec (threads), dav1ddec (n-threads).
 constexpr const char *ThreadProperties[] = {"max-threads", "threads", "n-threads"};
 
+bool madeBy(GstElement *element, const char *factoryName)
+{
+    GstElementFactory *factory = element ? gst_element_get_factory(element) : nullptr;
+    return factory && std::strcmp(GST_OBJECT_NAME(factory), factoryName) == 0;
+}
+
 const gchar *klassOf(GstElement *element)
 {
     GstElementFactory *factory = gst_element_get_factory(element);
@@ -111,9 +117,12 @@ bool IsDecoder(GstElement *element)
 
 bool IsScaledPictureQueue(GstElement *element)
 {
-    GstElementFactory *factory = gst_element_get_factory(element);
-    return factory && std::strcmp(GST_OBJECT_NAME(factory), "queue") == 0 &&
-           g_str_has_prefix(GST_OBJECT_NAME(element), ScaledFramesQueue);
+    return madeBy(element, "queue") && g_str_has_prefix(GST_OBJECT_NAME(element), ScaledFramesQueue);
+}
+
+bool IsDecodingQueue(GstElement *element)
+{
+    return madeBy(element, "multiqueue");
 }
 
 void LimitDecoderThreads(GstElement *bin)

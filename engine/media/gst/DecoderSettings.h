@@ -19,6 +19,10 @@ bool IsDecoder(GstElement *element);
 // their time on screen.
 bool IsScaledPictureQueue(GstElement *element);
 
+// Whether the element is the decoding bin's multiqueue, whose threads (one
+// per stream) run the decoders and playbin's video filter (the scaler).
+bool IsDecodingQueue(GstElement *element);
+
 // Sets every decoder that the bin plugs in, at any depth, to one thread.
 void LimitDecoderThreads(GstElement *bin);
 

@@ -30,13 +30,10 @@ gpointer runJob(gpointer data)
     return nullptr;
 }
 
-// Nothing to set up or tear down: threads come and go with their tasks.
-void prepare(GstTaskPool *, GError **) {}
-void cleanup(GstTaskPool *) {}
-
-// The thread is let go at once, as GStreamer's own pool does: a task is
-// joined by waiting until its function has returned, and the function holds
-// a reference to its task until then.
+// The thread is let go at once, as GStreamer's own pool does (whose join,
+// kept here, does nothing): a task is joined by waiting until its function
+// has returned, and the function holds a reference to its task until then.
+// Nothing is set up beforehand: threads come and go with their tasks.
 gpointer push(GstTaskPool *, GstTaskPoolFunction function, gpointer data, GError **error)
 {
     auto *job = new Job{function, data};
@@ -48,15 +45,9 @@ gpointer push(GstTaskPool *, GstTaskPoolFunction function, gpointer data, GError
     return nullptr;
 }
 
-void join(GstTaskPool *, gpointer) {}
-
 void decoding_pool_class_init(DecodingPoolClass *klass)
 {
-    GstTaskPoolClass *pool = GST_TASK_POOL_CLASS(klass);
-    pool->prepare = prepare;
-    pool->cleanup = cleanup;
-    pool->push = push;
-    pool->join = join;
+    GST_TASK_POOL_CLASS(klass)->push = push;
 }
 
 void decoding_pool_init(DecodingPool *) {}

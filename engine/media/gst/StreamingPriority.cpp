@@ -1,24 +1,15 @@
 #include "engine/media/gst/StreamingPriority.h"
 
+#include "engine/media/gst/DecoderSettings.h"
 #include "engine/media/gst/DecodingTaskPool.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-
-// The decoders of a demuxed file run in the threads of decodebin's
-// multiqueue, one per stream, which also run playbin's video filter (the
-// scaler). Its other threads' work is light.
-bool decodes(GstElement *owner)
-{
-    GstElementFactory *factory = owner ? gst_element_get_factory(owner) : nullptr;
-    return factory && std::strcmp(GST_OBJECT_NAME(factory), "multiqueue") == 0;
-}
 
 GstTask *taskOf(GstMessage *message)
 {
@@ -45,7 +36,7 @@ void PlaceStreamingTask(GstMessage *message)
     GstStreamStatusType type = GST_STREAM_STATUS_TYPE_CREATE;
     GstElement *owner = nullptr;
     gst_message_parse_stream_status(message, &type, &owner);
-    if (decodes(owner)) {
+    if (IsDecodingQueue(owner)) {
         // Posted before the task first starts: the pool it is given then is
         // the one its thread comes from.
         if (type == GST_STREAM_STATUS_TYPE_CREATE)

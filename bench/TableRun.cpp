@@ -6,6 +6,7 @@
 #include "bench/ProcessStats.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
+#include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/video/VideoWindow.h"
 
 #include <QApplication>
@@ -306,6 +307,7 @@ QJsonObject RunTable(const TableRunSettings &settings)
     paints.recording = true;
     loops.recording = true;
     const double allShownAt = MonotonicSeconds();
+    const long long handedBefore = relay::SeeksServedWithoutSeeking();
     runEventsUntil(opened + settings.warmupSec);
     const std::vector<quint64> paintedBefore = paintedCounts(cells);
     const double cpuBefore = ProcessCpuSeconds();
@@ -372,6 +374,11 @@ QJsonObject RunTable(const TableRunSettings &settings)
 
     out[QStringLiteral("frozen_max_ms")] = frozenMaxSeconds(paints.paints, allShownAt, windowEnd) * 1000.0;
     out[QStringLiteral("loops")] = static_cast<int>(loops.loops.size());
+    // Of the loops' seeks, the share served by handing a pipeline on rather
+    // than seeking.
+    const double loopSeeks = static_cast<double>(loops.loops.size() * cells.size());
+    out[QStringLiteral("handed_share")] =
+        loopSeeks > 0.0 ? static_cast<double>(relay::SeeksServedWithoutSeeking() - handedBefore) / loopSeeks : 0.0;
     out[QStringLiteral("loop_ms")] =
         loopSeconds(paints.paints, loops.loops, windowEnd, settings.fps > 0.0 ? 1.0 / settings.fps : 0.0,
                     player.Speed) *

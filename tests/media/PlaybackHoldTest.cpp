@@ -1,0 +1,120 @@
+// Where a held sink stops: a stream coming from before the moment stops at
+// the first buffer that reaches past it, also when a busy decoder skipped
+// far past it (that buffer waits at the stop as the stream's next picture);
+// a stream that starts past the moment (a seek beyond it) plays on.
+#include "engine/media/gst/PlaybackHold.h"
+
+#include <gst/app/gstappsrc.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int FrameMs = 100;
+
+struct HoldCase {
+    const char *name;
+    std::vector<int> sentMs; // buffer starts, each FrameMs long
+    std::optional<int> holdMs;
+    std::vector<int> passedMs;
+    bool held;
+};
+
+void PrintTo(const HoldCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// appsrc ! fakesink, recording the start of every buffer that reaches the
+// sink.
+class HeldStream {
+public:
+    HeldStream()
+    {
+        pipeline_.reset(gst_pipeline_new(nullptr));
+        source_ = gst_element_factory_make("appsrc", nullptr);
+        sink_ = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(source_, "format", GST_FORMAT_TIME, nullptr);
+        g_object_set(sink_, "sync", FALSE, "signal-handoffs", TRUE, nullptr);
+        g_signal_connect(sink_, "handoff", G_CALLBACK(onHandoff), this);
+        gst_bin_add_many(GST_BIN(pipeline_.get()), source_, sink_, nullptr);
+        gst_element_link(source_, sink_);
+    }
+    ~HeldStream() { gst_element_set_state(pipeline_.get(), GST_STATE_NULL); }
+
+    GstElement *sink() const { return sink_; }
+
+    void play(const std::vector<int> &startsMs)
+    {
+        gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
+        for (int ms : startsMs) {
+            GstBuffer *buffer = gst_buffer_new_allocate(nullptr, 1, nullptr);
+            GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(ms) * GST_MSECOND;
+            GST_BUFFER_DURATION(buffer) = FrameMs * GST_MSECOND;
+            gst_app_src_push_buffer(GST_APP_SRC(source_), buffer);
+        }
+    }
+
+    // What reached the sink once `count` buffers did, or after a while.
+    std::vector<int> passedWhen(std::size_t count)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (passed().size() < count && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // nothing more comes
+        return passed();
+    }
+
+private:
+    static void onHandoff(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
+    {
+        auto *self = static_cast<HeldStream *>(data);
+        std::lock_guard lock(self->mutex_);
+        self->passed_.push_back(static_cast<int>(GST_BUFFER_PTS(buffer) / GST_MSECOND));
+    }
+
+    std::vector<int> passed()
+    {
+        std::lock_guard lock(mutex_);
+        return passed_;
+    }
+
+    GstElementPtr pipeline_;
+    GstElement *source_ = nullptr;
+    GstElement *sink_ = nullptr;
+    std::mutex mutex_;
+    std::vector<int> passed_;
+};
+
+class HoldOfAStream : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(HoldOfAStream, StopsWhereTheStreamFirstReachesPastTheMoment)
+{
+    const HoldCase &c = GetParam();
+    HeldStream stream;
+    {
+        PlaybackHold hold({stream.sink()});
+        if (c.holdMs)
+            hold.holdBefore(static_cast<gint64>(*c.holdMs) * GST_MSECOND, hold.ask());
+        stream.play(c.sentMs);
+        EXPECT_EQ(stream.passedWhen(c.passedMs.size()), c.passedMs);
+        EXPECT_EQ(hold.held(), c.held);
+    } // letting go of the hold releases the held buffer before the stream stops
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, HoldOfAStream,
+    ::testing::Values(
+        HoldCase{"ReachingTheMoment", {0, 100, 200, 300, 400, 500}, 300, {0, 100, 200}, true},
+        HoldCase{"StraddlingTheMoment", {0, 100, 200, 300, 400}, 250, {0, 100}, true},
+        HoldCase{"SkippedFarPastTheMoment", {0, 100, 200, 1700, 1800}, 1000, {0, 100, 200}, true},
+        HoldCase{"StartingPastTheMoment", {1500, 1600, 1700}, 1000, {1500, 1600, 1700}, false},
+        HoldCase{"NoHold", {0, 100, 1700}, std::nullopt, {0, 100, 1700}, false}),
+    [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,7 +1,7 @@
 // Where a held sink stops: a stream coming from before the moment stops at
-// the first buffer that reaches past it, also when a busy decoder skipped
-// far past it (that buffer waits at the stop as the stream's next picture);
-// a stream that starts past the moment (a seek beyond it) plays on.
+// the first buffer that reaches past it; a buffer well past it (a busy
+// decoder skipped ahead) and a stream that starts past it (a seek beyond it)
+// play on.
 #include "engine/media/gst/PlaybackHold.h"
 
 #include <gst/app/gstappsrc.h>
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HoldCase{"ReachingTheMoment", {0, 100, 200, 300, 400, 500}, 300, {0, 100, 200}, true},
         HoldCase{"StraddlingTheMoment", {0, 100, 200, 300, 400}, 250, {0, 100}, true},
-        HoldCase{"SkippedFarPastTheMoment", {0, 100, 200, 1700, 1800}, 1000, {0, 100, 200}, true},
+        HoldCase{"SkippedFarPastTheMoment", {0, 100, 200, 1700, 1800}, 1000, {0, 100, 200, 1700, 1800}, false},
         HoldCase{"StartingPastTheMoment", {1500, 1600, 1700}, 1000, {1500, 1600, 1700}, false},
         HoldCase{"NoHold", {0, 100, 1700}, std::nullopt, {0, 100, 1700}, false}),
     [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });

@@ -23,6 +23,10 @@ namespace {
 
 using Input = PlaybackHold::Input;
 
+// How far past the hold the first buffer that reaches beyond it may start
+// and still be held there (a frame or two of a film).
+constexpr GstClockTime NearNs = 100 * GST_MSECOND;
+
 // A buffer's start and end in stream time; invalid when it carries no time.
 void streamSpan(const GstSegment &segment, GstBuffer *buffer, GstClockTime &start, GstClockTime &end)
 {
@@ -78,11 +82,9 @@ GstPadProbeReturn holdInput(GstPad *, GstPadProbeInfo *info, gpointer data)
         return GST_PAD_PROBE_PASS;
     const auto hold = static_cast<GstClockTime>(input->holdNs);
     const GstClockTime from = GST_CLOCK_TIME_IS_VALID(input->lastEnd) ? input->lastEnd : start;
-    // Coming from before the hold, also when it starts well past it: a busy
-    // decoder skipped to a key frame beyond the stop. Held there, it stays
-    // this pipeline's next picture, so the pipeline still stands at its stop
-    // for the cell that goes on from there, which shows it when it is due.
-    if (from <= hold && (end > hold || start >= hold)) {
+    // A buffer that starts well past the hold (the decoder skipped to a key
+    // frame further on) is not held: it belongs to the next stretch.
+    if (from <= hold && (end > hold || start >= hold) && start <= hold + NearNs) {
         input->held = true;
         return GST_PAD_PROBE_OK; // blocks until the probe is removed or a flush
     }

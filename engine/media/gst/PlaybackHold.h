@@ -3,11 +3,9 @@
 // queues: a table's cell stops where the next cell begins, so that at the
 // loop its pipeline can go on from exactly there for that next cell,
 // without seeking. The sinks' input pads are held (a blocking probe) from
-// the first picture or sound buffer that reaches past the moment coming
-// from before it, also one well past it (a decoder that skipped ahead to a
-// key frame); a stream that starts past it (a seek beyond, a pipeline that
-// already passed) is not held. A flush or a state change to READY lets the
-// held buffer go.
+// the first picture or sound buffer that reaches past the moment; one that
+// starts well past it (a seek beyond, a pipeline that already passed, a
+// decoder that skipped ahead) is not held. A flush or a state change to READY lets the held buffer go.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"

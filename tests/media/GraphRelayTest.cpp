@@ -36,7 +36,12 @@ protected:
             p->resize(600, 150);
             p->show();
         }
-        clip = ClipPath(TimeCode::Recipe(Fps, Seconds, Fps));
+        // With reordered pictures, as most films are encoded: the streams'
+        // time stamps then start a little after the film's time line.
+        ClipRecipe recipe = TimeCode::Recipe(Fps, Seconds, Fps);
+        recipe.fileName = QStringLiteral("timecode_reordered.mp4");
+        recipe.outputArgs << QStringLiteral("-bf") << QStringLiteral("2");
+        clip = ClipPath(recipe);
         ASSERT_FALSE(clip.isEmpty());
     }
 
@@ -125,10 +130,10 @@ TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPic
     EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 1);
     expectStartsAt(a, aBefore, 0.0, since);
 
-    // Both play on in step, a stopping before 2 s again.
+    // Both play on in step, to the frame, a stopping before 2 s again.
     EXPECT_TRUE(PollUntil([&] { return b.position() > 3.0; }, 10s));
-    EXPECT_NEAR(b.position() - a.position(), 2.0, 0.1);
-    EXPECT_NEAR(b.shown() - a.shown(), 2 * Fps, 3);
+    EXPECT_NEAR(b.position() - a.position(), 2.0, 1.0 / Fps);
+    EXPECT_NEAR(b.shown() - a.shown(), 2 * Fps, 1);
     ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
 }
 

@@ -98,10 +98,14 @@ std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
     GstSegment segment;
     if (!sinkSegment(segment))
         return std::nullopt;
+    // In the film's own time, which a stream's time stamps may be offset
+    // from (pictures reordered in the file often start a frame or two late).
     guint64 at = 0;
-    if (gst_segment_position_from_running_time_full(&segment, GST_FORMAT_TIME, runningNs(), &at) != 1)
+    guint64 streamTime = 0;
+    if (gst_segment_position_from_running_time_full(&segment, GST_FORMAT_TIME, runningNs(), &at) != 1 ||
+        gst_segment_to_stream_time_full(&segment, GST_FORMAT_TIME, at, &streamTime) != 1)
         return std::nullopt;
-    return static_cast<gint64>(at);
+    return static_cast<gint64>(streamTime);
 }
 
 std::optional<gint64> PlaybinPipeline::standsAtNs()
@@ -156,7 +160,11 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
             running = originRunningNs_ +
                       static_cast<GstClockTime>(TruncToInt64(static_cast<double>(targetNs - originNs_) / rate_));
     } else if (sinkSegment(segment)) {
-        running = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, targetNs);
+        // The target is in the film's time; the segment runs on the streams'
+        // time stamps.
+        const guint64 at = gst_segment_position_from_stream_time(&segment, GST_FORMAT_TIME, targetNs);
+        if (at != static_cast<guint64>(-1))
+            running = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, at);
     }
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {

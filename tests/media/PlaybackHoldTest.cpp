@@ -3,6 +3,7 @@
 // decoder skipped ahead) and a stream that starts past it (a seek beyond it)
 // play on.
 #include "engine/media/gst/PlaybackHold.h"
+#include "tests/support/PollUntil.h"
 
 #include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
@@ -63,9 +64,7 @@ public:
     // What reached the sink once `count` buffers did, or after a while.
     std::vector<int> passedWhen(std::size_t count)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (passed().size() < count && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PollUntil([&] { return passed().size() >= count; }, std::chrono::seconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // nothing more comes
         return passed();
     }

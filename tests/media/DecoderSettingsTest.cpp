@@ -3,6 +3,7 @@
 #include "engine/media/gst/DecoderSettings.h"
 #include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/LateFrameSkipper.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ TEST_P(DecoderSettings, DecoderIsTuned)
     const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr));
     g_object_set(playbin.get(), "uri", uri.get(), "video-sink", gst_element_factory_make("fakesink", nullptr),
                  "audio-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
-    TuneDecoders(playbin.get(), std::make_shared<std::atomic<bool>>(false));
+    TuneDecoders(playbin.get(), std::make_shared<CatchUpState>());
     gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
     ASSERT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(playbin.get(), nullptr, nullptr, 20 * GST_SECOND));
 

@@ -51,11 +51,11 @@ protected:
             c.g.release();
     }
 
-    // A running graph of the clip in panel at x.
-    Cell &addCell(QWidget &panel, int x)
+    // A running graph of the clip (of `seconds`) in panel at x.
+    Cell &addCell(QWidget &panel, int x, int seconds = Seconds)
     {
         Cell &c = cells.emplace_back();
-        c.open(panel, x, clip, TimeCode::BitsFor(Fps * Seconds));
+        c.open(panel, x, clip, TimeCode::BitsFor(Fps * seconds));
         EXPECT_GE(c.g.control->Run(), 0);
         return c;
     }
@@ -223,6 +223,50 @@ TEST_F(GraphRelay, AGraphInAnotherWindowIsNoPartOfTheTable)
     expectStartsAt(b, bBefore, 2.0, since);
     EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 1);
     EXPECT_TRUE(PollUntil([&] { return single.position() > 4.5; }, 10s)) << single.position();
+}
+
+// Seeked together, a cell whose target lies far from the key frame before it
+// lands long after one whose target is a key frame. The table starts only
+// once both have landed: until then the quick one stands at its target, and
+// from then on both play in step, neither skipping ahead to catch up.
+TEST_F(GraphRelay, CellsSeekedTogetherStartOnceTheSlowestHasLanded)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int Length = 120;
+    ClipRecipe recipe = TimeCode::Recipe(Fps, Length, Length * Fps); // one key frame, at the start
+    recipe.fileName = QStringLiteral("timecode_one_key_frame.mp4");
+    clip = ClipPath(recipe);
+    ASSERT_FALSE(clip.isEmpty());
+    Cell &a = addCell(table, 0, Length);
+    Cell &b = addCell(table, 200, Length);
+    seekTogether({{&a, 0.0}, {&b, 1.0}});
+    ASSERT_TRUE(PollUntil([&] { return a.shown() > Fps / 2; }, 30s)) << a.shown();
+
+    // b decodes two minutes of pictures before it shows its first one.
+    constexpr double Far = Length - 1.0;
+    const int farFrame = TruncToInt(Far * Fps);
+    seekTogether({{&a, 0.0}, {&b, Far}});
+    int aMeanwhile = -1;
+    double aPositionMeanwhile = -1.0;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            aMeanwhile = a.shown();
+            aPositionMeanwhile = a.position();
+            return b.shown() >= farFrame - 1;
+        },
+        30s))
+        << b.shown();
+    EXPECT_LE(aMeanwhile, 1);
+    EXPECT_LE(aPositionMeanwhile, 1.0 / Fps);
+
+    // Both move on from there at once: b's late landing does not leave it
+    // behind, dropping pictures as late.
+    ASSERT_TRUE(PollUntil([&] { return a.shown() >= 5; }, 10s)) << a.shown();
+    EXPECT_GE(b.shown(), farFrame + 2);
+
+    EXPECT_TRUE(PollUntil([&] { return a.position() > 0.5; }, 10s)) << a.position();
+    EXPECT_NEAR(b.position() - a.position(), Far, 1.0 / Fps);
+    EXPECT_NEAR(b.shown() - a.shown(), farFrame, 1);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ enum class Tuning { ThreadsOnly, Full };
 
 struct TuningData {
     Tuning tuning;
-    std::shared_ptr<std::atomic<bool>> skipping; // Full only
+    std::shared_ptr<CatchUpState> catchUp; // Full only
 };
 
 // Runs in the thread that plugs the decoder in (often a streaming thread):
@@ -92,7 +92,7 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
         // nothing refers to while the sink reports it late, and a cell far
         // behind skips to the next key frame.
         setIntProperty(element, "qos", 0); // GstVideoDecoder
-        SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->skipping);
+        SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->catchUp);
     }
 }
 
@@ -130,7 +130,7 @@ void LimitDecoderThreads(GstElement *bin)
     connectTuning(bin, {Tuning::ThreadsOnly, nullptr});
 }
 
-void TuneDecoders(GstElement *bin, std::shared_ptr<std::atomic<bool>> skipping)
+void TuneDecoders(GstElement *bin, std::shared_ptr<CatchUpState> catchUp)
 {
-    connectTuning(bin, {Tuning::Full, std::move(skipping)});
+    connectTuning(bin, {Tuning::Full, std::move(catchUp)});
 }

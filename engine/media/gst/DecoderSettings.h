@@ -9,8 +9,9 @@
 
 #include <gst/gst.h>
 
-#include <atomic>
 #include <memory>
+
+struct CatchUpState;
 
 // Whether the element decodes (its factory's class names a decoder).
 bool IsDecoder(GstElement *element);
@@ -30,5 +31,5 @@ void LimitDecoderThreads(GstElement *bin);
 // decoded into the decoder's own memory, damaged pictures left out, room to
 // decode ahead, and video
 // input skipped to the next key frame while the graph is far behind
-// (LateFrameSkipper.h), which `skipping` tells.
-void TuneDecoders(GstElement *bin, std::shared_ptr<std::atomic<bool>> skipping);
+// (LateFrameSkipper.h), which `catchUp` shares with the graph.
+void TuneDecoders(GstElement *bin, std::shared_ptr<CatchUpState> catchUp);

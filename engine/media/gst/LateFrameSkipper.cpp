@@ -43,14 +43,14 @@ struct InputWatch {
     std::mutex mutex;
     GstSegment segment;
     CatchUpRule rule;
-    std::shared_ptr<std::atomic<bool>> skipping;
+    std::shared_ptr<CatchUpState> state;
 
     // The graph the decoder is in, whose base time is the one that counts:
     // after a seek the graph sets a new one, which reaches the elements
     // inside only when it plays again. Weak: the graph owns the decoder.
     GWeakRef graph;
 
-    InputWatch(GstElement *graphElement, std::shared_ptr<std::atomic<bool>> flag) : skipping(std::move(flag))
+    InputWatch(GstElement *graphElement, std::shared_ptr<CatchUpState> shared) : state(std::move(shared))
     {
         gst_segment_init(&segment, GST_FORMAT_UNDEFINED);
         g_weak_ref_init(&graph, graphElement);
@@ -94,8 +94,10 @@ GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
         std::lock_guard lock(watch->mutex);
         if (decoder && graph)
             placePicture(decoder.get(), graph.get(), watch->segment, picture);
+        if (watch->state->lineStands)
+            picture.lateNs = 0;
         const bool decode = watch->rule.decode(picture);
-        *watch->skipping = watch->rule.skipping();
+        watch->state->skipping = watch->rule.skipping();
         return decode ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
     }
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -106,7 +108,7 @@ GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
         gst_event_copy_segment(event, &watch->segment);
     else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
         watch->rule.reset();
-        *watch->skipping = false;
+        watch->state->skipping = false;
     }
     return GST_PAD_PROBE_OK;
 }
@@ -118,7 +120,7 @@ void dropWatch(gpointer data)
 
 } // namespace
 
-void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<std::atomic<bool>> skipping)
+void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<CatchUpState> state)
 {
     const GstPadPtr input(gst_element_get_static_pad(decoder, "sink"));
     if (!input)
@@ -126,5 +128,22 @@ void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::s
     gst_pad_add_probe(input.get(),
                       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
                                                    GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                      watchInput, new InputWatch(graph, std::move(skipping)), dropWatch);
+                      watchInput, new InputWatch(graph, std::move(state)), dropWatch);
+}
+
+void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchUpState> state)
+{
+    const GstPadPtr input(gst_element_get_static_pad(sink, "sink"));
+    if (!input)
+        return;
+    gst_pad_add_probe(
+        input.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+        [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+            const auto &shared = *static_cast<std::shared_ptr<CatchUpState> *>(data);
+            GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+            const bool quiet = event && GST_EVENT_TYPE(event) == GST_EVENT_QOS && shared->lineStands;
+            return quiet ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        },
+        new std::shared_ptr<CatchUpState>(std::move(state)),
+        [](gpointer data) { delete static_cast<std::shared_ptr<CatchUpState> *>(data); });
 }

@@ -66,9 +66,24 @@ private:
     GstClockTime resumedAt_ = GST_CLOCK_TIME_NONE;
 };
 
+// What a graph and the rule on its decoders' input tell each other.
+struct CatchUpState {
+    // The input skips to the next key frame now (the rule tells the graph:
+    // a graph paused while its input skips would preroll on that key frame,
+    // ahead of where it stands).
+    std::atomic<bool> skipping{false};
+    // The graph's time line stands, waiting to start (the graph tells the
+    // rule): no picture is late, however long ago its seek started.
+    std::atomic<bool> lineStands{false};
+};
+
 // Watches the input of a video decoder of a playing graph (the top-level
 // bin it is in) and applies the rule; the watch goes with the decoder's
-// sink pad. `skipping` follows the rule's state, for the graph: a graph
-// paused while its input skips would preroll on the next key frame, ahead
-// of where it stands.
-void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<std::atomic<bool>> skipping);
+// sink pad.
+void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<CatchUpState> state);
+
+// A picture that reaches the sink while the time line stands is late only
+// by the wait. The sink's report of that lateness (a QoS event) would have
+// the elements before it drop the pictures after it as late too, for about
+// twice as long as the wait: it does not go upstream while the line stands.
+void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchUpState> state);

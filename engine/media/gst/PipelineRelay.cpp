@@ -3,6 +3,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/gst/RelayPlan.h"
 #include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/gst/StartGate.h"
 #include "engine/media/video/FrameMailbox.h"
 
 #include <QCoreApplication>
@@ -86,22 +87,34 @@ void resolveTable(const std::vector<Entry> &table)
         graph.relayPipelineReplaced();
     }
 
+    // Cells that all sought start together once all have landed; beside a
+    // pipeline handed on, which goes on at once, they start at once too.
+    const bool allSought = std::none_of(picks.begin(), picks.end(), [](const RelayPick &p) { return p.standsThere; });
+    std::vector<PlaybinPipeline *> sought;
     for (std::size_t i = 0; i < table.size(); ++i) {
         PlaybinPipeline &pipeline = *table[i].graph->relayPipeline();
         const auto k = std::find(waiting.begin(), waiting.end(), i);
         const bool handedOver = k != waiting.end() && picks[static_cast<std::size_t>(k - waiting.begin())].standsThere;
-        if (!isTable) {
-            if (table[i].waiting)
-                table[i].graph->relaySeek(table[i].units);
-            pipeline.leaveRelay();
-        } else if (handedOver) {
+        if (isTable && handedOver) {
             pipeline.goOnFrom(table[i].targetNs, stops[i]);
             ++servedWithoutSeeking;
-        } else {
-            if (table[i].waiting)
-                table[i].graph->relaySeek(table[i].units);
-            pipeline.stopBefore(stops[i]);
+            continue;
         }
+        if (table[i].waiting) {
+            table[i].graph->relaySeek(table[i].units);
+            pipeline.standAtTarget();
+        }
+        if (isTable)
+            pipeline.stopBefore(stops[i]);
+        else
+            pipeline.leaveRelay();
+        sought.push_back(&pipeline);
+    }
+    if (isTable && allSought) {
+        StartTogether(std::move(sought));
+    } else {
+        for (PlaybinPipeline *pipeline : sought)
+            pipeline->startFromTarget();
     }
 }
 
@@ -147,10 +160,12 @@ HRESULT Seek(RelayGraph &graph, LONGLONG units)
     Entry *entry = find(graph);
     const bool wait = pipeline.inRelay() || (entry && entry->waiting);
     HRESULT hr = S_OK;
-    if (wait)
+    if (wait) {
         SharedSeekStart(); // the batch's time line starts with its first seek
-    else
+    } else {
         hr = graph.relaySeek(units);
+        pipeline.standAtTarget(); // until the batch's end says when it starts
+    }
     if (!entry) {
         batch.push_back({&graph});
         entry = &batch.back();

@@ -126,8 +126,10 @@ PlaybackHold::~PlaybackHold()
 void PlaybackHold::holdBefore(std::optional<gint64> ns, guint64 asked)
 {
     std::lock_guard lock(setting_);
-    if (asked == asked_)
-        setHold(ns);
+    if (asked != asked_)
+        return;
+    setHold(ns);
+    placed_ = asked;
 }
 
 void PlaybackHold::setHold(std::optional<gint64> ns)

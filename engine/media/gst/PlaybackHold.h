@@ -35,6 +35,8 @@ public:
 
     // Whether a sink's input is held now.
     bool held() const;
+    // Whether it is held by the hold asked for as `asked`.
+    bool heldBy(guint64 asked) const { return placed_ == asked && held(); }
 
     struct Input;
 
@@ -44,4 +46,6 @@ private:
     std::vector<std::shared_ptr<Input>> inputs_;
     std::mutex setting_;
     std::atomic<guint64> asked_{0};
+    // The number of the hold in place.
+    std::atomic<guint64> placed_{0};
 };

@@ -1,6 +1,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/gst/MediaTeardown.h"
 #include "engine/media/gst/PipelineBus.h"
@@ -9,6 +10,7 @@
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
 #include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/gst/StartGate.h"
 #include "engine/media/gst/StillPicture.h"
 #include "engine/media/gst/StreamingTasks.h"
 #include "engine/media/pulse/AudioSink.h"
@@ -69,13 +71,14 @@ PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
       seeksMade_(std::make_shared<std::atomic<guint64>>(0)),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
-      skipping_(std::make_shared<std::atomic<bool>>(false)), rateSwitch_(std::make_shared<RateSwitch>())
+      catchUp_(std::make_shared<CatchUpState>()), rateSwitch_(std::make_shared<RateSwitch>())
 {
 }
 
 PlaybinPipeline::~PlaybinPipeline()
 {
     watchStop(false);
+    LeaveStartGate(*this);
     tearDown();
 }
 
@@ -156,7 +159,8 @@ HRESULT PlaybinPipeline::build(const QString &path)
     // each picture by the segment a rate change has just given it.
     RateSwitch::watchDecoders(playbin_.get(), rateSwitch_);
     rateSwitch_->watchInput(soundInput.get());
-    TuneDecoders(playbin_.get(), skipping_);
+    TuneDecoders(playbin_.get(), catchUp_);
+    KeepLatenessReportsWhileLineStands(videoSink_->sink(), catchUp_);
     BlankWhenVideoEndsEarly(videoSink_->sink(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
     // A failed pipeline's last picture is from another moment at once.
@@ -217,6 +221,8 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     // repeated PAUSED would nudge the reported position).
     if (state == target_)
         return S_OK;
+    // Paused while waiting to start, the graph stands at its target.
+    startFromTarget();
     target_ = state;
     const GstClockTime now = SystemClockNow();
     GstClockTime base = GST_CLOCK_TIME_NONE;
@@ -231,13 +237,13 @@ HRESULT PlaybinPipeline::changeState(GstState state)
     if (parked_)
         return S_OK;
     worker_->post(
-        [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, skipping = skipping_, state, base,
+        [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, catchUp = catchUp_, state, base,
          rate = rate_] {
         // Paused while its decoder skips to the next key frame, the graph
         // would preroll on that frame, ahead of where it stands: it seeks
         // back to where it stands instead.
         gint64 standsAt = -1;
-        if (state == GST_STATE_PAUSED && *skipping)
+        if (state == GST_STATE_PAUSED && catchUp->skipping)
             gst_element_query_position(playbin.get(), GST_FORMAT_TIME, &standsAt);
         if (GST_CLOCK_TIME_IS_VALID(base))
             gst_element_set_base_time(playbin.get(), base);
@@ -294,7 +300,8 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         return S_OK;
     }
     if (seekTargetNs_) {
-        if (*seeksMade_ < seeksPosted_ ||
+        // Waiting to start, the sinks would say where the clock puts them.
+        if (standing_ || *seeksMade_ < seeksPosted_ ||
             gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
             units = nsToUnits(*seekTargetNs_);
             return S_OK;
@@ -368,8 +375,10 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     // together, so they stay together: one that takes longer to get there
     // skips late frames until it has caught up. (Starting the time line a
     // little ahead to spare those frames made the sound sink's flush hang
-    // now and then on the next seek.)
+    // now and then on the next seek; a table's cells instead wait, held at
+    // their targets, until all have landed: StartGate.h.)
     pausedRunningNs_ = 0;
+    stopStanding();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (target_ == GST_STATE_PLAYING) {
         base_ = SharedSeekStart();
@@ -515,6 +524,8 @@ bool PlaybinPipeline::unpark()
 
 GstClockTime PlaybinPipeline::runningNs() const
 {
+    if (standing_)
+        return originRunningNs_;
     if (target_ != GST_STATE_PLAYING)
         return pausedRunningNs_;
     const GstClockTime now = SystemClockNow();

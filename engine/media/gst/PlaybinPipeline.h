@@ -23,6 +23,7 @@ class FrameMailbox;
 class PipelineWorker;
 class PlaybackHold;
 class RateSwitch;
+struct CatchUpState;
 class VideoSinkBin;
 struct RenderedFacts;
 
@@ -92,6 +93,19 @@ public:
     // next seek is a real one.
     void letGoOfOverdueStop();
 
+    // Starting a table's cells together (StartGate.h). Right after a seek
+    // made while playing: shows the picture the seek lands on and waits
+    // there, its time line standing at the target, until startFromTarget
+    // (the stop set meanwhile holds from then on).
+    void standAtTarget();
+    bool standing() const { return standing_; }
+    // Whether it has landed: its first picture and sound have reached the
+    // sinks, or it never will (failed, no data there).
+    bool landedAtTarget();
+    // Starts the time line at the target now, on the time line of the
+    // seeks made together with this (nothing while not standing).
+    void startFromTarget();
+
 private:
     HRESULT build(const QString &path);
     HRESULT preroll();
@@ -114,6 +128,13 @@ private:
     gint64 lineNs(GstClockTime running) const;
     gint64 timeLineNs() const;
     GstClockTime runningSinceOrigin(GstClockTime running) const;
+    // Running time `running` is now, on the shared time line of the seeks
+    // made together (paused: where the running time stands).
+    void restartTimeLine(GstClockTime running);
+    // No longer waits to start: a seek or a rate change starts anew.
+    void stopStanding();
+    // Holds before stopNs_ from now on, or after the seeks asked for.
+    void holdAtStop(bool afterSeeks);
     // Relay (PlaybinPipelineRelay.cpp).
     std::shared_ptr<PlaybackHold> holdRef();
     bool sinkSegment(GstSegment &segment) const;
@@ -132,8 +153,9 @@ private:
     std::shared_ptr<std::atomic<guint64>> seeksMade_;
     // Set by the worker when a state change, a preroll or a seek failed.
     std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
-    // Whether the video decoder's input skips to the next key frame now.
-    std::shared_ptr<std::atomic<bool>> skipping_;
+    // Shared with the rule that skips the video decoder's input to the next
+    // key frame when the graph is far behind.
+    std::shared_ptr<CatchUpState> catchUp_;
     GstElementPtr playbin_;
     GstElementPtr audioSink_;
     GstBusPtr bus_;
@@ -180,6 +202,10 @@ private:
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;
     std::shared_ptr<PlaybackHold> hold_;
+    // Waiting to start at the last seek's target (standAtTarget), held
+    // after its first picture by the hold asked for as standingHold_.
+    bool standing_ = false;
+    guint64 standingHold_ = 0;
     // Changes the rate of the playing pipeline without a seek.
     std::shared_ptr<RateSwitch> rateSwitch_;
 };

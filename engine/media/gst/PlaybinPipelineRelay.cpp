@@ -5,6 +5,7 @@
 
 #include "engine/Truncate.h"
 #include "engine/media/gst/GstIterate.h"
+#include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/PipelineWorker.h"
 #include "engine/media/gst/PlaybackHold.h"
 #include "engine/media/gst/RateSwitch.h"
@@ -132,11 +133,24 @@ void PlaybinPipeline::stopBefore(std::optional<gint64> ns)
 {
     inRelay_ = true;
     stopNs_ = ns;
-    watchStop(ns.has_value());
+    // Waiting to start, it is held after its first picture; the stop holds
+    // once it starts.
+    if (!standing_)
+        holdAtStop(true);
+}
+
+void PlaybinPipeline::holdAtStop(bool afterSeeks)
+{
+    watchStop(stopNs_.has_value());
+    const std::shared_ptr<PlaybackHold> hold = holdRef();
+    if (!hold)
+        return;
     // After the seeks already asked for: a pipeline waiting at its old stop
     // goes on only once a seek has flushed it, never into the next stretch.
-    if (std::shared_ptr<PlaybackHold> hold = holdRef())
-        worker_->post([hold, ns, asked = hold->ask()] { hold->holdBefore(ns, asked); });
+    if (afterSeeks)
+        worker_->post([hold, ns = stopNs_, asked = hold->ask()] { hold->holdBefore(ns, asked); });
+    else
+        hold->holdBefore(stopNs_, hold->ask());
 }
 
 void PlaybinPipeline::leaveRelay()
@@ -176,29 +190,8 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     inRelay_ = true;
     stopNs_ = next;
     watchStop(next.has_value());
-    // The target's running time comes at the start of the time line the
-    // graphs seeked together share, as after a seek: every element of the
-    // playing pipeline takes the new base time before the held picture and
-    // sound go on, so they are due at once. No state change, no flush: the
-    // decoder goes on where it stands.
-    GstClockTime base = GST_CLOCK_TIME_NONE;
-    if (target_ == GST_STATE_PLAYING) {
-        const GstClockTime start = SharedSeekStart();
-        base_ = start > running ? start - running : 0;
-        base = base_;
-    } else {
-        pausedRunningNs_ = running;
-    }
-    // Here rather than on the worker: nothing in it waits on the streaming
-    // threads, and a loop's cells should all go on at once, not when each
-    // worker thread gets its turn on a busy machine.
-    if (GST_CLOCK_TIME_IS_VALID(base)) {
-        gst_element_set_base_time(playbin_.get(), base);
-        VisitElementsUntil(playbin_.get(), [base](GstElement *element) {
-            gst_element_set_base_time(element, base);
-            return false;
-        });
-    }
+    // No state change, no flush: the decoder goes on where it stands.
+    restartTimeLine(running);
     hold->holdBefore(next, hold->ask());
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
@@ -206,6 +199,82 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     lastPositionNs_ = targetNs;
     atEnd_ = false;
     return S_OK;
+}
+
+void PlaybinPipeline::restartTimeLine(GstClockTime running)
+{
+    if (target_ != GST_STATE_PLAYING) {
+        pausedRunningNs_ = running;
+        return;
+    }
+    // The running time comes at the start of the time line the graphs
+    // seeked together share, as after a seek: every element of the playing
+    // pipeline takes the new base time before the held picture and sound go
+    // on, so they are due at once.
+    const GstClockTime start = SharedSeekStart();
+    base_ = start > running ? start - running : 0;
+    // Here rather than on the worker: nothing in it waits on the streaming
+    // threads, and a loop's cells should all go on at once, not when each
+    // worker thread gets its turn on a busy machine. A seek still waiting
+    // on the worker would set its own base time as it goes out: this one
+    // follows it there.
+    const auto setBase = [playbin = GstRef<GstElement>::share(playbin_.get()), base = base_] {
+        gst_element_set_base_time(playbin.get(), base);
+        VisitElementsUntil(playbin.get(), [base](GstElement *element) {
+            gst_element_set_base_time(element, base);
+            return false;
+        });
+    };
+    if (*seeksMade_ < seeksPosted_)
+        worker_->post(setBase, PipelineWorker::Kind::Ordered);
+    else
+        setBase();
+}
+
+void PlaybinPipeline::standAtTarget()
+{
+    const std::shared_ptr<PlaybackHold> hold = holdRef();
+    if (target_ != GST_STATE_PLAYING || parked_ || failure_ || !seekTargetNs_ || !hold)
+        return;
+    standing_ = true;
+    catchUp_->lineStands = true;
+    watchStop(false);
+    // After the seek on the worker: the picture the seek lands on (it ends
+    // a frame past the target at most) goes through, the next one waits.
+    const gint64 afterFirstPicture = originNs_ + 3 * halfFrameNs();
+    standingHold_ = hold->ask();
+    worker_->post([hold, afterFirstPicture, asked = standingHold_] { hold->holdBefore(afterFirstPicture, asked); });
+}
+
+bool PlaybinPipeline::landedAtTarget()
+{
+    if (!standing_)
+        return true;
+    readBus();
+    return failure_ || parked_ || atEnd_ || (*seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_));
+}
+
+void PlaybinPipeline::startFromTarget()
+{
+    if (!standing_)
+        return;
+    const bool seekMade = *seeksMade_ >= seeksPosted_;
+    standing_ = false;
+    // The seek's target is at running time 0, as after any seek; one that
+    // has not landed yet catches up from here, as it would have.
+    restartTimeLine(originRunningNs_);
+    catchUp_->lineStands = false;
+    // At once, as at a loop, once every element has its new base time.
+    holdAtStop(!seekMade);
+}
+
+void PlaybinPipeline::stopStanding()
+{
+    if (!standing_)
+        return;
+    standing_ = false;
+    catchUp_->lineStands = false;
+    holdAtStop(true);
 }
 
 void PlaybinPipeline::watchStop(bool watch)

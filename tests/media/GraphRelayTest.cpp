@@ -259,8 +259,7 @@ TEST_F(GraphRelay, CellsSeekedTogetherStartOnceTheSlowestHasLanded)
     EXPECT_LE(aMeanwhile, 1);
     EXPECT_LE(aPositionMeanwhile, 1.0 / Fps);
 
-    // Both move on from there at once: b's late landing does not leave it
-    // behind, dropping pictures as late.
+    // Both move on from there at once.
     ASSERT_TRUE(PollUntil([&] { return a.shown() >= 5; }, 10s)) << a.shown();
     EXPECT_GE(b.shown(), farFrame + 2);
 

@@ -19,6 +19,7 @@ struct Picture {
     bool decoded; // expected
     GstClockTime pts = GST_CLOCK_TIME_NONE;
     bool inSegment = true;
+    bool segmentEmpty = false;
 };
 
 struct RuleCase {
@@ -38,6 +39,7 @@ bool Decode(CatchUpRule &rule, const Picture &p)
     picture.keyFrame = p.keyFrame;
     picture.pts = p.pts;
     picture.inSegment = p.inSegment;
+    picture.segmentEmpty = p.segmentEmpty;
     return rule.decode(picture);
 }
 
@@ -110,7 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {-260 * Ms, false, true, At(520)},
                   {-300 * Ms, false, true, At(440)},
                   {-280 * Ms, false, true, At(480)}}},
-        RuleCase{"UnknownLatenessDecodes", {{0, false, true}, {0, false, true}}}),
+        RuleCase{"UnknownLatenessDecodes", {{0, false, true}, {0, false, true}}},
+        // A seek past the end of the picture (a film whose sound goes on):
+        // the segment ends where it starts, and the group of pictures before
+        // it, key frame and all, would be decoded only to be clipped.
+        RuleCase{"ASegmentThatShowsNothingDecodesNothing",
+                 {{0, true, false, At(0), false, true},
+                  {0, false, false, At(40), false, true},
+                  {5000 * Ms, true, false, At(80), false, true}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CatchUpReset, AFlushEndsTheSkippingAndSettlesAgain)

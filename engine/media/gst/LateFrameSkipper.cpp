@@ -6,6 +6,11 @@
 
 bool CatchUpRule::decode(const Picture &picture)
 {
+    // Its run-up from the key frame before would lead to nothing: the
+    // stream's end comes at once instead of after a group of pictures
+    // decoded only to be clipped.
+    if (picture.segmentEmpty)
+        return false;
     if (picture.keyFrame) {
         // Decoded however late: the skip ends here, so the cell moves on
         // even when no key frame comes in time.
@@ -67,6 +72,8 @@ void placePicture(GstElement *element, GstElement *graph, const GstSegment &segm
 {
     picture.lateNs = 0;
     picture.inSegment = true;
+    picture.segmentEmpty = segment.format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(segment.stop) &&
+                           segment.stop <= segment.start;
     if (!GST_CLOCK_TIME_IS_VALID(picture.pts) || segment.format != GST_FORMAT_TIME)
         return;
     const GstClockTime runningTime = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, picture.pts);

@@ -11,6 +11,10 @@
 // new segment is always decoded, so a seek shows its own moment and never a
 // later key frame (the time line starts at the seek, while the decoder first
 // has to work its way up from the key frame before it).
+//
+// A segment that ends where it starts (a seek past the end of the picture of
+// a film whose sound goes on) shows no picture at all: nothing of it is
+// decoded, so the stream's end reaches the sink at once.
 #pragma once
 
 #include <gst/gst.h>
@@ -38,6 +42,9 @@ public:
         bool inSegment = true;
         // Its presentation time, or GST_CLOCK_TIME_NONE.
         GstClockTime pts = GST_CLOCK_TIME_NONE;
+        // The segment ends where it starts: no picture of it is ever shown
+        // (a seek past the end of the picture in a film whose sound goes on).
+        bool segmentEmpty = false;
     };
 
     // Whether to decode this picture.

@@ -4,7 +4,8 @@
 // own start offset, the table must loop back to the offsets, and a middle
 // click must open the clicked cell's moment in the single view. At 6 x 6,
 // with stretches as long as the clip's key-frame interval, every cell must
-// keep moving and keep its offset through the loops.
+// keep moving and keep its offset through the loops. A 6 x 6 table of a
+// film whose picture ends long before its sound must keep looping.
 #include "app/TForm1.h"
 #include "app/widgets/TPageControl.h"
 #include "engine/PlayerState.h"
@@ -79,7 +80,7 @@ protected:
     {
         if (!clips)
             clips = new MediaClips;
-        clip = clips->make(TimeCode::Recipe(shape.fps, shape.seconds, shape.keyframeInterval));
+        clip = clips->make(Recipe());
         ASSERT_FALSE(clip.isEmpty()) << clips->lastError().toStdString();
         RealWindowFixture::SetUp();
     }
@@ -108,6 +109,15 @@ protected:
     }
 
     int OffsetFrame(int cell) const { return TruncToInt(shape.offsetFrame(cell)); }
+
+    virtual ClipRecipe Recipe() const { return TimeCode::Recipe(shape.fps, shape.seconds, shape.keyframeInterval); }
+
+    // Waits for the table to loop: its progress falls back.
+    static bool WaitForLoop(double segment)
+    {
+        return PollUntil([&] { return LastCellElapsed() > segment / 2; }, 60s) &&
+               PollUntil([&] { return LastCellElapsed() < segment / 2; }, 30s);
+    }
 
     const TableShape shape;
     static MediaClips *clips;
@@ -216,13 +226,6 @@ TEST_F(TableTimeCode, AMiddleClickOpensTheCellsMomentFullSize)
 class SixBySixTable : public TableOnScreen {
 protected:
     SixBySixTable() : TableOnScreen(SixBySix) {}
-
-    // Waits for the table to loop: its progress falls back.
-    static bool WaitForLoop(double segment)
-    {
-        return PollUntil([&] { return LastCellElapsed() > segment / 2; }, 60s) &&
-               PollUntil([&] { return LastCellElapsed() < segment / 2; }, 30s);
-    }
 };
 
 // What the panel showed at one moment, with the table's progress read just
@@ -332,6 +335,33 @@ TEST_F(SixBySixTable, EveryCellMovesAndKeepsItsOffsetThroughTheLoops)
         longest = std::max(longest, samples.back().at - since);
         EXPECT_LT(longest, 1.0) << "cell " << i << " stood still";
     }
+}
+
+// A film whose picture ends long before its sound (a closing piece of
+// music, a recording cut short): at 6 x 6 the cells past the end of the
+// picture have only sound, the last of them too, and the table must still
+// loop, however those cells' sound fares on a sound server busy with 36
+// streams.
+class PictureEndsBeforeSound : public TableOnScreen {
+protected:
+    PictureEndsBeforeSound() : TableOnScreen({25, 15, 25, 6}) {}
+
+    ClipRecipe Recipe() const override
+    {
+        ClipRecipe recipe = TableOnScreen::Recipe();
+        recipe.fileName = QStringLiteral("timecode_picture_ends_at_6s.mp4");
+        recipe.videoFilters << QStringLiteral("trim=end=6");
+        return recipe;
+    }
+};
+
+TEST_F(PictureEndsBeforeSound, TheTableKeepsLooping)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenClipAsTable());
+    form->Timer1->start();
+    const double segment = static_cast<double>(shape.seconds) / shape.cells();
+    for (int loop = 1; loop <= 5; ++loop)
+        ASSERT_TRUE(WaitForLoop(segment)) << "the table stood still before loop " << loop;
 }
 
 } // namespace

@@ -42,6 +42,12 @@ bool CatchUpRule::decode(const Picture &picture)
 
 namespace {
 
+// A segment that ends where it starts.
+bool ShowsNoPicture(const GstSegment &segment)
+{
+    return segment.format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(segment.stop) && segment.stop <= segment.start;
+}
+
 // One decoder input's state; the pad's streaming thread and flushes from
 // the application's seeks both reach it.
 struct InputWatch {
@@ -72,8 +78,7 @@ void placePicture(GstElement *element, GstElement *graph, const GstSegment &segm
 {
     picture.lateNs = 0;
     picture.inSegment = true;
-    picture.segmentEmpty = segment.format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(segment.stop) &&
-                           segment.stop <= segment.start;
+    picture.segmentEmpty = ShowsNoPicture(segment);
     if (!GST_CLOCK_TIME_IS_VALID(picture.pts) || segment.format != GST_FORMAT_TIME)
         return;
     const GstClockTime runningTime = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, picture.pts);
@@ -111,11 +116,13 @@ GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
     if (!event)
         return GST_PAD_PROBE_OK;
     std::lock_guard lock(watch->mutex);
-    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT)
+    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
         gst_event_copy_segment(event, &watch->segment);
-    else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+        watch->state->segmentEmpty = ShowsNoPicture(watch->segment);
+    } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
         watch->rule.reset();
         watch->state->skipping = false;
+        watch->state->segmentEmpty = false;
     }
     return GST_PAD_PROBE_OK;
 }

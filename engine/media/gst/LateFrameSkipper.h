@@ -82,6 +82,10 @@ struct CatchUpState {
     // The graph's time line stands, waiting to start (the graph tells the
     // rule): no picture is late, however long ago its seek started.
     std::atomic<bool> lineStands{false};
+    // The segment the decoder is given holds no picture (the rule tells the
+    // graph): its seek went past the end of the picture of a film whose
+    // sound goes on.
+    std::atomic<bool> segmentEmpty{false};
 };
 
 // Watches the input of a video decoder of a playing graph (the top-level

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -314,6 +315,16 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     // its target.
     if (rateSwitch_->pending()) {
         lastPositionNs_ = timeLineNs();
+        units = nsToUnits(lastPositionNs_);
+        return S_OK;
+    }
+    // Past the end of its picture only the sound would tell where the film
+    // is, and a sound sink can stand still short of its end for good (seen
+    // with many graphs on one sound server): where its time line is, up to
+    // where it waits. The last cell of a table then still reaches the end.
+    if (catchUp_->segmentEmpty) {
+        const gint64 line = timeLineNs();
+        lastPositionNs_ = stopNs_ ? std::min(line, *stopNs_) : line;
         units = nsToUnits(lastPositionNs_);
         return S_OK;
     }

@@ -239,4 +239,30 @@ TEST(ServerAudioSink, ServerRestartedMidPlayGetsTheStreamBack)
     }
 }
 
+// A server that stops taking a stream that should play (seen now and then
+// with dozens of streams, sought and held often; a suspended sink does it on
+// purpose) must not hold the pipeline still: the sound waiting for room is
+// dropped at its pace, and the stream opened again.
+TEST(ServerAudioSink, AStreamTheServerStopsTakingDoesNotHoldThePipeline)
+{
+    PulseTestServer server;
+    ASSERT_TRUE(server.Start());
+    TonePipeline tone(server.Address());
+    ASSERT_TRUE(tone);
+    ASSERT_TRUE(tone.play());
+    ASSERT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }));
+    ASSERT_TRUE(tone.reaches(0.5));
+
+    ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("test_null"), QStringLiteral("1")}));
+    const double atStall = tone.seconds();
+    EXPECT_TRUE(tone.reaches(atStall + 3.0, std::chrono::seconds(20))) << "from " << atStall << " to " << tone.seconds();
+    EXPECT_TRUE(tone.playing());
+
+    ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("test_null"), QStringLiteral("0")}));
+    EXPECT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }));
+    const double back = tone.seconds();
+    EXPECT_TRUE(tone.reaches(back + 0.5));
+    EXPECT_EQ("", tone.firstError());
+}
+
 } // namespace

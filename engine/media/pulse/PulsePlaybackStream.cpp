@@ -7,6 +7,7 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -48,6 +49,11 @@ private:
     void *wakeData_;
     pa_time_event *event_ = nullptr;
 };
+
+// How long a writer waits for room before it looks again, and how long a
+// stream that is not corked may take nothing before it counts as stalled.
+constexpr std::chrono::milliseconds LookAgainAfter{250};
+constexpr std::chrono::milliseconds StalledAfter{1000};
 
 } // namespace
 
@@ -118,11 +124,7 @@ bool PulsePlaybackStream::open(const PlaybackRequest &request, std::chrono::mill
 
 bool PulsePlaybackStream::connect()
 {
-    if (stream_) {
-        pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
-        pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
-        stream_.reset();
-    }
+    dropStream();
     if (!context_.connect(pa_threaded_mainloop_get_api(loop_.get()), request_.server,
                           &PulsePlaybackStream::onConnectionState, this)) {
         retryTimer_.restartLater();
@@ -209,6 +211,8 @@ PulsePlaybackStream::WriteResult PulsePlaybackStream::write(const void *data, st
     interrupted_ = false;
     WriteResult result = WriteResult::Written;
     const auto *bytes = static_cast<const std::uint8_t *>(data);
+    // When the server last made room (or the write began).
+    auto lastRoom = std::chrono::steady_clock::now();
     while (length > 0) {
         if (interrupted_) {
             result = WriteResult::Interrupted;
@@ -224,9 +228,20 @@ PulsePlaybackStream::WriteResult PulsePlaybackStream::write(const void *data, st
             break;
         }
         if (room == 0) {
-            pa_threaded_mainloop_wait(loop_.get());
+            if (!corked_ && std::chrono::steady_clock::now() - lastRoom >= StalledAfter) {
+                // A playing stream makes room every few milliseconds. Now and
+                // then (many streams on one server, sought and held often) the
+                // server stops taking one for good, and its graph's sound and
+                // everything behind it stand still: that sound is dropped at
+                // its pace, and the stream opened again.
+                dropStream();
+                result = WriteResult::Dropped;
+                break;
+            }
+            awaitRoom();
             continue;
         }
+        lastRoom = std::chrono::steady_clock::now();
         const std::size_t chunk = std::min(room, length);
         if (pa_stream_write(stream_.get(), bytes, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             result = WriteResult::Dropped;
@@ -238,6 +253,24 @@ PulsePlaybackStream::WriteResult PulsePlaybackStream::write(const void *data, st
     writing_ = false;
     interrupted_ = false;
     return result;
+}
+
+void PulsePlaybackStream::awaitRoom()
+{
+    bool lookAgain = false;
+    const DeadlineTimer timer(loop_.get(), LookAgainAfter, &lookAgain, &PulsePlaybackStream::wake, this);
+    pa_threaded_mainloop_wait(loop_.get());
+}
+
+void PulsePlaybackStream::dropStream()
+{
+    if (!stream_)
+        return;
+    pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
+    pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
+    pa_stream_disconnect(stream_.get());
+    stream_.reset();
+    corked_ = false;
 }
 
 void PulsePlaybackStream::interrupt()

@@ -76,6 +76,12 @@ private:
     // ready. With the loop's lock.
     Progress progress();
     bool usable() const;
+    // Waits for the loop to wake the writer, or a while. With the loop's
+    // lock.
+    void awaitRoom();
+    // Lets the stream go; the next write opens a new one once the
+    // connection is ready. With the loop's lock.
+    void dropStream();
     static void wake(void *self);
     // Connection state changes, and the retries after a failed connection;
     // in the loop's thread.

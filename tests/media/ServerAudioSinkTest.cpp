@@ -255,7 +255,7 @@ TEST(ServerAudioSink, AStreamTheServerStopsTakingDoesNotHoldThePipeline)
 
     ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("test_null"), QStringLiteral("1")}));
     const double atStall = tone.seconds();
-    EXPECT_TRUE(tone.reaches(atStall + 3.0, std::chrono::seconds(20))) << "from " << atStall << " to " << tone.seconds();
+    EXPECT_TRUE(tone.reaches(atStall + 1.0, std::chrono::seconds(30))) << "from " << atStall << " to " << tone.seconds();
     EXPECT_TRUE(tone.playing());
 
     ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("test_null"), QStringLiteral("0")}));

@@ -51,9 +51,11 @@ private:
 };
 
 // How long a writer waits for room before it looks again, and how long a
-// stream that is not corked may take nothing before it counts as stalled.
+// stream that is not corked may take nothing before it counts as stalled
+// (on a busy machine a server may take nothing for a second or two and go
+// on; opening the stream again then only adds to its work).
 constexpr std::chrono::milliseconds LookAgainAfter{250};
-constexpr std::chrono::milliseconds StalledAfter{1000};
+constexpr std::chrono::milliseconds StalledAfter{3000};
 
 } // namespace
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -193,49 +194,59 @@ TEST(ServerAudioSink, MissingServerPlaysSilentlyWithoutError)
     EXPECT_EQ("", tone.firstError());
 }
 
-TEST(ServerAudioSink, ServerGoingAwayMidPlayKeepsThePipelinePlaying)
-{
+// A tone playing as the one stream of a server of its own.
+class ToneOnItsOwnServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start());
+        tone.emplace(server.Address());
+        ASSERT_TRUE(*tone);
+        ASSERT_TRUE(tone->play());
+        ASSERT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }));
+    }
+
+    bool suspendSink(bool suspend)
+    {
+        return Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("test_null"),
+                                        suspend ? QStringLiteral("1") : QStringLiteral("0")})
+            .has_value();
+    }
+
     PulseTestServer server;
-    ASSERT_TRUE(server.Start());
-    TonePipeline tone(server.Address());
-    ASSERT_TRUE(tone);
-    ASSERT_TRUE(tone.play());
-    ASSERT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }));
-    ASSERT_TRUE(tone.reaches(0.5));
+    std::optional<TonePipeline> tone;
+};
+
+TEST_F(ToneOnItsOwnServer, ServerGoingAwayMidPlayKeepsThePipelinePlaying)
+{
+    ASSERT_TRUE(tone->reaches(0.5));
 
     server.Stop();
-    const double atLoss = tone.seconds();
-    EXPECT_TRUE(tone.reaches(atLoss + 2.0)) << "from " << atLoss << " to " << tone.seconds();
-    EXPECT_TRUE(tone.playing());
-    EXPECT_EQ("", tone.firstError());
+    const double atLoss = tone->seconds();
+    EXPECT_TRUE(tone->reaches(atLoss + 2.0)) << "from " << atLoss << " to " << tone->seconds();
+    EXPECT_TRUE(tone->playing());
+    EXPECT_EQ("", tone->firstError());
 }
 
 // A restarted server (a desktop's sound settings do this) gets the stream
 // back while the pipeline plays on: the sink tries again, more and more
 // rarely, until the server answers.
-TEST(ServerAudioSink, ServerRestartedMidPlayGetsTheStreamBack)
+TEST_F(ToneOnItsOwnServer, ServerRestartedMidPlayGetsTheStreamBack)
 {
-    PulseTestServer server;
-    ASSERT_TRUE(server.Start());
-    TonePipeline tone(server.Address());
-    ASSERT_TRUE(tone);
-    ASSERT_TRUE(tone.play());
-    ASSERT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }));
-
     for (int restart = 1; restart <= 2; ++restart) {
         server.Stop();
-        const double atLoss = tone.seconds();
-        ASSERT_TRUE(tone.reaches(atLoss + 1.0)) << "restart " << restart << ": from " << atLoss << " to "
-                                                << tone.seconds();
+        const double atLoss = tone->seconds();
+        ASSERT_TRUE(tone->reaches(atLoss + 1.0)) << "restart " << restart << ": from " << atLoss << " to "
+                                                << tone->seconds();
         ASSERT_TRUE(server.Start());
         // The longest pause between attempts is 3 s; the rest is a loaded
         // machine's margin.
         EXPECT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }, std::chrono::seconds(20)))
             << "restart " << restart << ": " << OurStreams(server.Address()) << " streams";
-        const double back = tone.seconds();
-        EXPECT_TRUE(tone.reaches(back + 0.5)) << "restart " << restart;
-        EXPECT_TRUE(tone.playing());
-        EXPECT_EQ("", tone.firstError());
+        const double back = tone->seconds();
+        EXPECT_TRUE(tone->reaches(back + 0.5)) << "restart " << restart;
+        EXPECT_TRUE(tone->playing());
+        EXPECT_EQ("", tone->firstError());
     }
 }
 
@@ -243,26 +254,20 @@ TEST(ServerAudioSink, ServerRestartedMidPlayGetsTheStreamBack)
 // with dozens of streams, sought and held often; a suspended sink does it on
 // purpose) must not hold the pipeline still: the sound waiting for room is
 // dropped at its pace, and the stream opened again.
-TEST(ServerAudioSink, AStreamTheServerStopsTakingDoesNotHoldThePipeline)
+TEST_F(ToneOnItsOwnServer, AStreamTheServerStopsTakingDoesNotHoldThePipeline)
 {
-    PulseTestServer server;
-    ASSERT_TRUE(server.Start());
-    TonePipeline tone(server.Address());
-    ASSERT_TRUE(tone);
-    ASSERT_TRUE(tone.play());
-    ASSERT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }));
-    ASSERT_TRUE(tone.reaches(0.5));
+    ASSERT_TRUE(tone->reaches(0.5));
 
-    ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("test_null"), QStringLiteral("1")}));
-    const double atStall = tone.seconds();
-    EXPECT_TRUE(tone.reaches(atStall + 1.0, std::chrono::seconds(30))) << "from " << atStall << " to " << tone.seconds();
-    EXPECT_TRUE(tone.playing());
+    ASSERT_TRUE(suspendSink(true));
+    const double atStall = tone->seconds();
+    EXPECT_TRUE(tone->reaches(atStall + 1.0, std::chrono::seconds(30))) << "from " << atStall << " to " << tone->seconds();
+    EXPECT_TRUE(tone->playing());
 
-    ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("test_null"), QStringLiteral("0")}));
+    ASSERT_TRUE(suspendSink(false));
     EXPECT_TRUE(PollUntil([&] { return OurStreams(server.Address()) == 1; }));
-    const double back = tone.seconds();
-    EXPECT_TRUE(tone.reaches(back + 0.5));
-    EXPECT_EQ("", tone.firstError());
+    const double back = tone->seconds();
+    EXPECT_TRUE(tone->reaches(back + 0.5));
+    EXPECT_EQ("", tone->firstError());
 }
 
 } // namespace

@@ -259,8 +259,9 @@ PulsePlaybackStream::WriteResult PulsePlaybackStream::write(const void *data, st
 
 void PulsePlaybackStream::awaitRoom()
 {
-    bool lookAgain = false;
-    const DeadlineTimer timer(loop_.get(), LookAgainAfter, &lookAgain, &PulsePlaybackStream::wake, this);
+    // Only the wake-up counts: the writer looks at the stream again either way.
+    bool timedOut = false;
+    const DeadlineTimer timer(loop_.get(), LookAgainAfter, &timedOut, &PulsePlaybackStream::wake, this);
     pa_threaded_mainloop_wait(loop_.get());
 }
 

@@ -8,6 +8,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's runtime has it; GCC 12 ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 int entriesIn(const QString &folder)
@@ -30,6 +35,19 @@ double residentMegabytes()
     return 0.0;
 }
 
+constexpr double BytesPerMegabyte = 1024.0 * 1024.0;
+
+double heapInUseMegabytes()
+{
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator serves malloc; glibc's figures stay empty.
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / BytesPerMegabyte;
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / BytesPerMegabyte;
+#endif
+}
+
 // "socket:[1234]" -> "socket", "/usr/lib/x.so" -> "file".
 QString kindOf(const QString &target)
 {
@@ -47,9 +65,17 @@ ProcessCounts CurrentProcessCounts()
     counts.descriptors = entriesIn(QStringLiteral("/proc/self/fd"));
     counts.threads = entriesIn(QStringLiteral("/proc/self/task"));
     counts.residentMegabytes = residentMegabytes();
-    const struct mallinfo2 heap = mallinfo2();
-    counts.heapInUseMegabytes = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+    counts.heapInUseMegabytes = heapInUseMegabytes();
     return counts;
+}
+
+double HeldMegabytes(const ProcessCounts &counts)
+{
+#ifdef __SANITIZE_ADDRESS__
+    return counts.heapInUseMegabytes;
+#else
+    return counts.residentMegabytes;
+#endif
 }
 
 QString DescriptorKinds()

@@ -97,11 +97,12 @@ bool restore(const QString &path, const ClipRecipe &recipe)
     return file.write(bytes) == bytes.size();
 }
 
-// Resident memory in MB, after handing freed memory back to the system.
-double residentMegabytes()
+// The memory the process holds in MB, after handing freed memory back to
+// the system.
+double heldMegabytes()
 {
     malloc_trim(0);
-    return CurrentProcessCounts().residentMegabytes;
+    return HeldMegabytes(CurrentProcessCounts());
 }
 
 class BrokenFile : public ::testing::Test {
@@ -271,12 +272,12 @@ TEST(BrokenFileMemory, AFailedTableLetsGoOfItsDecodersMemory)
         return n;
     };
     ASSERT_TRUE(PollUntil([&] { return shown() == Graphs; }));
-    const double before = residentMegabytes();
+    const double before = heldMegabytes();
 
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(overwriteWithNoise(path));
     EXPECT_TRUE(PollUntil([&] { return shown() == 0; }));
-    const double fed = residentMegabytes();
+    const double fed = heldMegabytes();
     // The loop: every cell seeks into the noise, and fails.
     ASSERT_NO_FATAL_FAILURE(seekAll());
     double after = 0.0;
@@ -284,7 +285,7 @@ TEST(BrokenFileMemory, AFailedTableLetsGoOfItsDecodersMemory)
         [&] {
             for (TestGraph &g : graphs)
                 PositionSeconds(g.seek.get()); // reads each graph's news
-            after = residentMegabytes();
+            after = heldMegabytes();
             return after < before + AllowedMegabytesPerGraph * Graphs;
         },
         15s);

@@ -17,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -34,8 +35,11 @@ ProcessCounts countsNow()
 // The slack the counts are allowed after a close: pooled threads and the
 // odd descriptor of a library come and go on their own.
 constexpr int CountSlack = 10;
-// Memory after a close may exceed that after the first close by this much.
+// Memory after a close may exceed that after the first close by this
+// share, or by this many MB where the share is smaller (a few MB of the
+// heap come and go between closes; a table kept alive holds far more).
 constexpr double MemoryGrowth = 0.10;
+constexpr double MemorySlackMegabytes = 8.0;
 // Threads that finish their work end at once; idle pooled threads are
 // ended before counting (see countsNow), so the limit is only a loaded
 // machine's margin.
@@ -139,7 +143,7 @@ class OpenCloseCycles : public TableCycles, public ::testing::WithParamInterface
 TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
 {
     const CycleCase &c = GetParam();
-    double firstCloseMb = 0.0;
+    double allowedMb = 0.0;
     for (int opening = 1; opening <= c.openings; ++opening) {
         openAndClose(c.graphs);
         ASSERT_FALSE(HasFailure()) << "opening " << opening;
@@ -152,10 +156,11 @@ TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
         EXPECT_TRUE(back) << "after close " << opening << ": " << now.descriptors << " descriptors ("
                           << DescriptorKinds().toStdString() << "), " << now.threads << " threads; at the start "
                           << start.descriptors << " and " << start.threads;
+        const double heldMb = HeldMegabytes(now);
         if (opening == 1)
-            firstCloseMb = now.residentMegabytes;
+            allowedMb = heldMb + std::max(heldMb * MemoryGrowth, MemorySlackMegabytes);
         else
-            EXPECT_LE(now.residentMegabytes, firstCloseMb * (1.0 + MemoryGrowth)) << "after close " << opening;
+            EXPECT_LE(heldMb, allowedMb) << "after close " << opening;
         if (HasFailure())
             return;
     }

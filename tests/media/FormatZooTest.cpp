@@ -46,10 +46,11 @@ ClipRecipe interlacedDvdVob()
 }
 
 // Stored on its side and marked with the rotation that shows it upright.
-ClipRecipe rotatedMp4(const char *fileName, const char *transpose, int rotation)
+ClipRecipe rotatedClip(const char *fileName, const char *video, const char *transpose, int rotation,
+                       QStringList output = {})
 {
-    ClipRecipe r = zooClip(fileName, "libx264", "aac", {QStringLiteral("transpose=%1").arg(QLatin1String(transpose))}, {},
-                           180, 320);
+    ClipRecipe r = zooClip(fileName, video, "aac", {QStringLiteral("transpose=%1").arg(QLatin1String(transpose))},
+                           std::move(output), 180, 320);
     r.displayRotation = rotation;
     return r;
 }
@@ -77,7 +78,22 @@ const ZooCase zoo[] = {
     // GStreamer reads this one's matrix as a quarter turn clockwise, the way
     // phones held upright write it; the next one turns the other way.
     {"PhoneRotatedMp4", PhoneRotatedMp4Recipe, 180, 320},
-    {"RotatedOtherWayMp4", [] { return rotatedMp4("rotated_other_way.mp4", "clock", 90); }, 180, 320},
+    {"RotatedOtherWayMp4", [] { return rotatedClip("rotated_other_way.mp4", "libx264", "clock", 90); }, 180, 320},
+    // A phone's own film: HEVC in a QuickTime file, tagged as phones tag it,
+    // held upright.
+    {"PhoneHevcMov",
+     [] {
+         return rotatedClip("phone_hevc.mov", "libx265", "cclock", 270, {QStringLiteral("-tag:v"), QStringLiteral("hvc1")});
+     },
+     180, 320},
+    // Ten-bit HEVC, as films copied from discs often are.
+    {"Hevc10BitMkv",
+     [] {
+         return zooClip("hevc_10bit.mkv", "libx265", "aac", {}, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p10le")});
+     },
+     320, 240},
+    {"Av1OpusWebm", [] { return zooClip("av1_opus.webm", "libaom-av1", "libopus"); }, 320, 240},
+    {"Av1AacMp4", [] { return zooClip("av1_aac.mp4", "libaom-av1", "aac"); }, 320, 240},
     {"Qcif3gp",
      [] {
          return zooClip("qcif.3gp", "h263", "aac", {QStringLiteral("scale=176:144,setsar=12/11")},

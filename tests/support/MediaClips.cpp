@@ -24,6 +24,10 @@ QStringList videoEncoderArgs(const ClipRecipe &r)
     else if (r.videoCodec == QLatin1String("libx265"))
         args << QStringLiteral("-preset") << QStringLiteral("ultrafast") << QStringLiteral("-x265-params")
              << QStringLiteral("log-level=error");
+    else if (r.videoCodec == QLatin1String("libaom-av1"))
+        args << QStringLiteral("-usage") << QStringLiteral("realtime") << QStringLiteral("-cpu-used")
+             << QStringLiteral("8") << QStringLiteral("-crf") << QStringLiteral("30") << QStringLiteral("-b:v")
+             << QStringLiteral("0");
     else if (r.videoCodec.startsWith(QLatin1String("libvpx")))
         args << QStringLiteral("-deadline") << QStringLiteral("realtime") << QStringLiteral("-cpu-used")
              << QStringLiteral("8") << QStringLiteral("-b:v") << QStringLiteral("400k");

@@ -169,19 +169,30 @@ double positionSpread()
     return spreadOf(playedSeconds());
 }
 
+struct Freeze {
+    double seconds = 0.0;
+    int cell = -1;
+    double from = 0.0; // when it began
+};
+
 // The longest any cell went without a new picture between from and to.
-double frozenMaxSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paints, double from, double to)
+Freeze longestFreeze(const std::vector<std::vector<PaintRecorder::Paint>> &paints, double from, double to)
 {
-    double worst = 0.0;
-    for (const auto &cell : paints) {
+    Freeze worst;
+    const auto consider = [&](int cell, double start, double end) {
+        if (end - start > worst.seconds)
+            worst = {end - start, cell, start};
+    };
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+        const int cell = static_cast<int>(i);
         double last = from;
-        for (const PaintRecorder::Paint &p : cell) {
+        for (const PaintRecorder::Paint &p : paints[i]) {
             if (p.at < from)
                 continue;
-            worst = std::max(worst, p.at - last);
+            consider(cell, last, p.at);
             last = p.at;
         }
-        worst = std::max(worst, to - last);
+        consider(cell, last, to);
     }
     return worst;
 }
@@ -372,7 +383,12 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("played_cells_s")] = played;
     out[QStringLiteral("spread_median_ms")] = percentile(spreads, 0.5) * 1000.0;
 
-    out[QStringLiteral("frozen_max_ms")] = frozenMaxSeconds(paints.paints, allShownAt, windowEnd) * 1000.0;
+    const Freeze freeze = longestFreeze(paints.paints, allShownAt, windowEnd);
+    out[QStringLiteral("frozen_max_ms")] = freeze.seconds * 1000.0;
+    // Which cell, and from when (seconds after every cell showed a picture):
+    // where to look when it is long.
+    out[QStringLiteral("frozen_cell")] = freeze.cell;
+    out[QStringLiteral("frozen_after_s")] = freeze.from - allShownAt;
     out[QStringLiteral("loops")] = static_cast<int>(loops.loops.size());
     // Of the loops' seeks, the share served by handing a pipeline on rather
     // than seeking.

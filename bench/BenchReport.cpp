@@ -36,7 +36,9 @@ QString row(const QJsonObject &r)
         .arg(number(r[QStringLiteral("fps_mean")].toDouble(), 1), 6)
         .arg(number(r[QStringLiteral("fps_min")].toDouble(), 1), 6)
         .arg(number(minShare, 0) + QLatin1Char('%'), 6)
-        .arg(number(r[QStringLiteral("cores")].toDouble(), 2), 6)
+        .arg(number(r[QStringLiteral("cores")].toDouble(), 2) + QLatin1Char('+') +
+                 number(r[QStringLiteral("server_cores")].toDouble(), 2),
+             9)
         .arg(number(r[QStringLiteral("cpu_per_frame_ms")].toDouble(), 2), 7)
         .arg(number(r[QStringLiteral("plain_cpu_per_frame_ms")].toDouble(), 2), 7)
         .arg(number(r[QStringLiteral("ratio")].toDouble(), 2), 6)
@@ -239,7 +241,7 @@ QString FormatReport(const QJsonObject &report)
                .arg(QStringLiteral("fps/c"), 6)
                .arg(QStringLiteral("min"), 6)
                .arg(QStringLiteral("min%"), 6)
-               .arg(QStringLiteral("cores"), 6)
+               .arg(QStringLiteral("cores+srv"), 9)
                .arg(QStringLiteral("ms/frm"), 7)
                .arg(QStringLiteral("plain"), 7)
                .arg(QStringLiteral("ratio"), 6)
@@ -257,7 +259,8 @@ QString FormatReport(const QJsonObject &report)
         text += row(v.toObject()) + QLatin1Char('\n');
     text += QStringLiteral("\nopen s: double click to the table opened; shown s: double click to a picture in every cell;\n");
     text += QStringLiteral("fps/c: frames painted per cell per second (mean over cells), min: slowest cell, min%: "
-                           "slowest cell's share of the frames due;\nms/frm: process CPU ms per painted frame, "
+                           "slowest cell's share of the frames due;\ncores+srv: processor cores used by the program, and by "
+                           "the sound server meanwhile; ms/frm: process CPU ms per painted frame, "
                            "plain: CPU ms per frame of plain single-threaded decode-and-scale at the cell size,\n"
                            "ratio = ms/frm / plain; late: Timer1 tick lateness median/p99; spread: spread of "
                            "(position - start offset) across cells after the play time, in ms;\nshare/even (heavy): "

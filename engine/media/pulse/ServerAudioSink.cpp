@@ -207,10 +207,11 @@ void Finalize(GObject *object)
 
 // The sound is written in steps of this many microseconds (the base sink's
 // latency time, 10 ms by default). Dozens of streams asking for sound every
-// 10 ms kept a sound server busy with their requests (a third of a core for
-// a 6x6 table on a null sink); in 40 ms steps it takes half that, and a
-// server that picks its period from its clients' (PipeWire) need not run as
-// fast. The buffer time, and so what the server holds, stays the same.
+// 10 ms kept a sound server busy with their requests (about a quarter of a
+// core for a 6x6 table on a null sink); in 40 ms steps it takes about 40 %
+// less, and a server that picks its period from its clients' (PipeWire) need
+// not run as fast. The buffer time, and so what the server holds, stays the
+// same.
 constexpr gint64 WriteStepUs = 40000;
 
 static void tessaplay_server_sink_init(TessaplayServerSink *self)

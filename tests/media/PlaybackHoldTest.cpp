@@ -1,7 +1,8 @@
 // Where a held sink stops: a stream coming from before the moment stops at
-// the first buffer that reaches past it; a buffer well past it (a busy
-// decoder skipped ahead) and a stream that starts past it (a seek beyond it)
-// play on.
+// the first buffer that reaches past it. At a stop, a buffer well past it (a
+// busy decoder skipped ahead) and a stream that starts past it (a seek
+// beyond it) play on; at a seek's landing the first buffer goes through and
+// the next one waits, wherever the stream stands.
 #include "engine/media/gst/PlaybackHold.h"
 #include "tests/support/PollUntil.h"
 
@@ -24,7 +25,10 @@ struct HoldCase {
     std::optional<int> holdMs;
     std::vector<int> passedMs;
     bool held;
+    PlaybackHold::Past past = PlaybackHold::Past::PlaysOn;
 };
+
+constexpr auto Landing = PlaybackHold::Past::Held;
 
 void PrintTo(const HoldCase &c, std::ostream *os)
 {
@@ -99,7 +103,7 @@ TEST_P(HoldOfAStream, StopsWhereTheStreamFirstReachesPastTheMoment)
     {
         PlaybackHold hold({stream.sink()});
         if (c.holdMs)
-            hold.holdBefore(static_cast<gint64>(*c.holdMs) * GST_MSECOND, hold.ask());
+            hold.holdBefore(static_cast<gint64>(*c.holdMs) * GST_MSECOND, hold.ask(), c.past);
         stream.play(c.sentMs);
         EXPECT_EQ(stream.passedWhen(c.passedMs.size()), c.passedMs);
         EXPECT_EQ(hold.held(), c.held);
@@ -113,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"StraddlingTheMoment", {0, 100, 200, 300, 400}, 250, {0, 100}, true},
         HoldCase{"SkippedFarPastTheMoment", {0, 100, 200, 1700, 1800}, 1000, {0, 100, 200, 1700, 1800}, false},
         HoldCase{"StartingPastTheMoment", {1500, 1600, 1700}, 1000, {1500, 1600, 1700}, false},
-        HoldCase{"NoHold", {0, 100, 1700}, std::nullopt, {0, 100, 1700}, false}),
+        HoldCase{"NoHold", {0, 100, 1700}, std::nullopt, {0, 100, 1700}, false},
+        HoldCase{"LandingBeforeTheMoment", {0, 100, 200, 300}, 150, {0}, true, Landing},
+        // The stream's stamps start past the target, or its pictures went
+        // on before the hold came: it still waits, one buffer on.
+        HoldCase{"LandingPastTheMoment", {1500, 1600, 1700}, 1000, {1500}, true, Landing}),
     [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
 
 } // namespace

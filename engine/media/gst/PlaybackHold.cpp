@@ -14,6 +14,7 @@ struct PlaybackHold::Input {
     // after a flush.
     GstClockTime lastEnd = GST_CLOCK_TIME_NONE;
     gint64 holdNs = -1;
+    PlaybackHold::Past past = PlaybackHold::Past::PlaysOn;
     std::atomic<bool> held{false};
 
     Input() { gst_segment_init(&segment, GST_FORMAT_UNDEFINED); }
@@ -81,14 +82,21 @@ GstPadProbeReturn holdInput(GstPad *, GstPadProbeInfo *info, gpointer data)
     if (!GST_CLOCK_TIME_IS_VALID(start) || input->holdNs < 0)
         return GST_PAD_PROBE_PASS;
     const auto hold = static_cast<GstClockTime>(input->holdNs);
-    const GstClockTime from = GST_CLOCK_TIME_IS_VALID(input->lastEnd) ? input->lastEnd : start;
-    // A buffer that starts well past the hold (the decoder skipped to a key
-    // frame further on) is not held: it belongs to the next stretch.
-    if (from <= hold && (end > hold || start >= hold) && start <= hold + NearNs) {
-        input->held = true;
-        return GST_PAD_PROBE_OK; // blocks until the probe is removed or a flush
+    const bool reachesPast = end > hold || start >= hold;
+    bool holdIt = false;
+    if (input->past == PlaybackHold::Past::Held) {
+        // Anything after the buffer a seek landed on.
+        holdIt = reachesPast && GST_CLOCK_TIME_IS_VALID(input->lastEnd);
+    } else {
+        // A buffer that starts well past the hold (the decoder skipped to a
+        // key frame further on) is not held: it belongs to the next stretch.
+        const GstClockTime from = GST_CLOCK_TIME_IS_VALID(input->lastEnd) ? input->lastEnd : start;
+        holdIt = from <= hold && reachesPast && start <= hold + NearNs;
     }
-    return GST_PAD_PROBE_PASS;
+    if (!holdIt)
+        return GST_PAD_PROBE_PASS;
+    input->held = true;
+    return GST_PAD_PROBE_OK; // blocks until the probe is removed or a flush
 }
 
 void forgetInput(gpointer data)
@@ -118,21 +126,21 @@ PlaybackHold::PlaybackHold(const std::vector<GstElement *> &sinks)
 
 PlaybackHold::~PlaybackHold()
 {
-    setHold(std::nullopt);
+    setHold(std::nullopt, Past::PlaysOn);
     for (const std::shared_ptr<Input> &input : inputs_)
         gst_pad_remove_probe(input->pad.get(), input->watchProbe);
 }
 
-void PlaybackHold::holdBefore(std::optional<gint64> ns, guint64 asked)
+void PlaybackHold::holdBefore(std::optional<gint64> ns, guint64 asked, Past past)
 {
     std::lock_guard lock(setting_);
     if (asked != asked_)
         return;
-    setHold(ns);
+    setHold(ns, past);
     placed_ = asked;
 }
 
-void PlaybackHold::setHold(std::optional<gint64> ns)
+void PlaybackHold::setHold(std::optional<gint64> ns, Past past)
 {
     for (const std::shared_ptr<Input> &input : inputs_) {
         gulong old = 0;
@@ -140,6 +148,7 @@ void PlaybackHold::setHold(std::optional<gint64> ns)
             std::lock_guard lock(input->mutex);
             old = std::exchange(input->holdProbe, 0);
             input->holdNs = ns ? *ns : -1;
+            input->past = past;
             input->held = false;
         }
         // Removing the probe lets a held buffer go.

@@ -3,9 +3,10 @@
 // queues: a table's cell stops where the next cell begins, so that at the
 // loop its pipeline can go on from exactly there for that next cell,
 // without seeking. The sinks' input pads are held (a blocking probe) from
-// the first picture or sound buffer that reaches past the moment; one that
-// starts well past it (a seek beyond, a pipeline that already passed, a
-// decoder that skipped ahead) is not held. A flush or a state change to READY lets the held buffer go.
+// the first picture or sound buffer that reaches past the moment. For a
+// stop, one that starts well past it (a seek beyond, a pipeline that
+// already passed, a decoder that skipped ahead) is not held. A flush or a
+// state change to READY lets the held buffer go.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"
@@ -25,13 +26,25 @@ public:
     PlaybackHold(const PlaybackHold &) = delete;
     PlaybackHold &operator=(const PlaybackHold &) = delete;
 
+    // What a hold does with a stream that is already past its moment, or
+    // comes to it from beyond.
+    enum class Past {
+        // Plays on: a stop, which such a stream belongs beyond.
+        PlaysOn,
+        // Held at its next buffer, wherever that is: a seek's landing, where
+        // the picture landed on goes through and the one after it waits, even
+        // when the hold comes after that picture, or the stream's time stamps
+        // start a little past the seek's target.
+        Held,
+    };
+
     // A number for the next hold asked for, in the order asked (GUI thread).
     guint64 ask() { return ++asked_; }
     // Holds from now on before stream time ns; none: not at all. A hold in
     // place is let go first. Any thread: a hold asked for on the GUI thread
     // and set later on another one is not set once a newer one was asked
     // for, so an old stop never comes back after a newer order.
-    void holdBefore(std::optional<gint64> ns, guint64 asked);
+    void holdBefore(std::optional<gint64> ns, guint64 asked, Past past = Past::PlaysOn);
 
     // Whether a sink's input is held now.
     bool held() const;
@@ -41,7 +54,7 @@ public:
     struct Input;
 
 private:
-    void setHold(std::optional<gint64> ns);
+    void setHold(std::optional<gint64> ns, Past past);
 
     std::vector<std::shared_ptr<Input>> inputs_;
     std::mutex setting_;

@@ -241,9 +241,15 @@ void PlaybinPipeline::standAtTarget()
     watchStop(false);
     // After the seek on the worker: the picture the seek lands on (it ends
     // a frame past the target at most) goes through, the next one waits.
+    // One whose pictures are past that point when the hold comes, or whose
+    // time stamps start a little after its target, waits at its next one: a
+    // hold it could never reach would keep its whole table waiting for as
+    // long as the gate lets it.
     const gint64 afterFirstPicture = originNs_ + 3 * halfFrameNs();
     standingHold_ = hold->ask();
-    worker_->post([hold, afterFirstPicture, asked = standingHold_] { hold->holdBefore(afterFirstPicture, asked); });
+    worker_->post([hold, afterFirstPicture, asked = standingHold_] {
+        hold->holdBefore(afterFirstPicture, asked, PlaybackHold::Past::Held);
+    });
 }
 
 bool PlaybinPipeline::landedAtTarget()

@@ -476,7 +476,10 @@ void PlaybinPipeline::readBus()
             }
             break;
         case GST_MESSAGE_LATENCY:
-            gst_bin_recalculate_latency(GST_BIN(playbin_.get()));
+            // On the worker: the latency event takes the pipeline's state
+            // lock, which a seek under way there holds until the streaming
+            // threads let go (seconds, on a busy table).
+            worker_->post([playbin = newRef(playbin_.get())] { gst_bin_recalculate_latency(GST_BIN(playbin.get())); });
             break;
         case GST_MESSAGE_APPLICATION:
             if (seekSeqnum_ != 0 && SeekMarkSeqnum(message) == seekSeqnum_)

@@ -54,13 +54,26 @@ public:
 
     GstElement *sink() const { return sink_; }
 
-    void play(const std::vector<int> &startsMs)
+    // Stream time is the stamps less lagMs, as in a film whose reordered
+    // pictures start a little after its time line.
+    void play(const std::vector<int> &startsMs, int lagMs = 0)
     {
         gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
         for (int ms : startsMs) {
             GstBuffer *buffer = gst_buffer_new_allocate(nullptr, 1, nullptr);
             GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(ms) * GST_MSECOND;
             GST_BUFFER_DURATION(buffer) = FrameMs * GST_MSECOND;
+            if (lagMs > 0) {
+                GstSegment segment;
+                gst_segment_init(&segment, GST_FORMAT_TIME);
+                segment.start = static_cast<GstClockTime>(lagMs) * GST_MSECOND;
+                g_object_set(source_, "handle-segment-change", TRUE, nullptr);
+                GstSample *sample = gst_sample_new(buffer, nullptr, &segment, nullptr);
+                gst_app_src_push_sample(GST_APP_SRC(source_), sample);
+                gst_sample_unref(sample);
+                gst_buffer_unref(buffer);
+                continue;
+            }
             gst_app_src_push_buffer(GST_APP_SRC(source_), buffer);
         }
     }
@@ -123,5 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
         // on before the hold came: it still waits, one buffer on.
         HoldCase{"LandingPastTheMoment", {1500, 1600, 1700}, 1000, {1500}, true, Landing}),
     [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+
+// A hold made while the stream is under way (a spare pipeline's first hold
+// comes after its seek has landed) reads the stream's times on the segment
+// already given, not on its raw stamps.
+TEST(HoldMadeLate, ReadsStreamTimeOnTheSegmentAlreadyGiven)
+{
+    constexpr int LagMs = 200;
+    HeldStream stream;
+    stream.play({200, 300}, LagMs);
+    ASSERT_EQ(stream.passedWhen(2), (std::vector<int>{200, 300}));
+    PlaybackHold hold({stream.sink()});
+    hold.holdBefore(300 * GST_MSECOND, hold.ask());
+    stream.play({400, 500, 600}); // stream times 200, 300, 400
+    EXPECT_EQ(stream.passedWhen(3), (std::vector<int>{200, 300, 400}));
+    EXPECT_TRUE(hold.held());
+}
 
 } // namespace

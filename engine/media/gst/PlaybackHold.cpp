@@ -120,6 +120,14 @@ PlaybackHold::PlaybackHold(const std::vector<GstElement *> &sinks)
             static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
                                          GST_PAD_PROBE_TYPE_EVENT_FLUSH),
             watchInput, new std::shared_ptr<Input>(input), forgetInput);
+        // A hold made once the stream is under way starts from the segment
+        // already given; one arriving from now on is seen by the probe.
+        {
+            std::lock_guard lock(input->mutex);
+            const GstEventPtr segment(gst_pad_get_sticky_event(input->pad.get(), GST_EVENT_SEGMENT, 0));
+            if (segment && input->segment.format == GST_FORMAT_UNDEFINED)
+                gst_event_copy_segment(segment.get(), &input->segment);
+        }
         inputs_.push_back(std::move(input));
     }
 }

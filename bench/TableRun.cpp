@@ -201,10 +201,15 @@ Freeze longestFreeze(const std::vector<std::vector<PaintRecorder::Paint>> &paint
 // painted a picture of its offset: within one frame of it, or of where the
 // cell has honestly got to since the tick. A cell that never did before the
 // next loop counts until then.
-double loopSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paints, const std::vector<double> &loops,
-                   double end, double frameSec, double rate)
+struct LoopWait {
+    double seconds = 0.0;
+    int cell = -1;
+};
+
+LoopWait loopSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paints, const std::vector<double> &loops,
+                     double end, double frameSec, double rate)
 {
-    double worst = 0.0;
+    LoopWait worst;
     for (std::size_t k = 0; k < loops.size(); ++k) {
         const double tick = loops[k];
         const double next = k + 1 < loops.size() ? loops[k + 1] : end;
@@ -219,7 +224,8 @@ double loopSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paints,
                     break;
                 }
             }
-            worst = std::max(worst, reached - tick);
+            if (reached - tick > worst.seconds)
+                worst = {reached - tick, static_cast<int>(i)};
         }
     }
     return worst;
@@ -398,10 +404,10 @@ QJsonObject RunTable(const TableRunSettings &settings)
     const double loopSeeks = static_cast<double>(loops.loops.size() * cells.size());
     out[QStringLiteral("handed_share")] =
         loopSeeks > 0.0 ? static_cast<double>(relay::SeeksServedWithoutSeeking() - handedBefore) / loopSeeks : 0.0;
-    out[QStringLiteral("loop_ms")] =
-        loopSeconds(paints.paints, loops.loops, windowEnd, settings.fps > 0.0 ? 1.0 / settings.fps : 0.0,
-                    player.Speed) *
-        1000.0;
+    const LoopWait loopWait = loopSeconds(paints.paints, loops.loops, windowEnd,
+                                          settings.fps > 0.0 ? 1.0 / settings.fps : 0.0, player.Speed);
+    out[QStringLiteral("loop_ms")] = loopWait.seconds * 1000.0;
+    out[QStringLiteral("loop_cell")] = loopWait.cell;
     if (settings.measureSpeedChange) {
         // Slider position 1 is rate 1.5.
         constexpr int Position = 1;

@@ -2,7 +2,8 @@
 // a time-code clip in one window, seeked together as a table is. The graph
 // seeked first stops where the second begins; when both are seeked back,
 // the second takes the first one's pipeline, which stands at its target,
-// and shows its picture at once; only the pipeline left over seeks.
+// and shows its picture at once; the first takes the table's spare, which
+// waits at its target, and the pipeline left over becomes the next spare.
 #include "engine/Truncate.h"
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/video/VideoWindow.h"
@@ -125,16 +126,28 @@ TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPic
     EXPECT_DOUBLE_EQ(b.position(), 2.0);
 
     // The first new picture of b is the one at its target, taken over from
-    // a; the pipeline left over seeks to the start.
+    // a; a's is the spare's, which waited at the start.
     expectStartsAt(b, bBefore, 2.0, since);
-    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 1);
     expectStartsAt(a, aBefore, 0.0, since);
+    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 2);
 
     // Both play on in step, to the frame, a stopping before 2 s again.
     EXPECT_TRUE(PollUntil([&] { return b.position() > 3.0; }, 10s));
     EXPECT_NEAR(b.position() - a.position(), 2.0, 1.0 / Fps);
     EXPECT_NEAR(b.shown() - a.shown(), 2 * Fps, 1);
     ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
+
+    // The pipeline b left over waits at the start for the next loop.
+    const long long servedBefore = relay::SeeksServedWithoutSeeking();
+    const int aAgain = a.shown(), bAgain = b.shown();
+    since.restart();
+    seekTogether({{&a, 0.0}, {&b, 2.0}});
+    expectStartsAt(b, bAgain, 2.0, since);
+    expectStartsAt(a, aAgain, 0.0, since);
+    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), servedBefore + 2);
+    EXPECT_TRUE(PollUntil([&] { return b.position() > 3.0; }, 10s));
+    EXPECT_NEAR(b.position() - a.position(), 2.0, 1.0 / Fps);
+    EXPECT_NEAR(b.shown() - a.shown(), 2 * Fps, 1);
 }
 
 // A cell waits at its stop for the loop; when the loop does not come (the
@@ -213,7 +226,8 @@ TEST_F(GraphRelay, AGraphInAnotherWindowIsNoPartOfTheTable)
     EXPECT_TRUE(PollUntil([&] { return single.position() > 3.0; }, 10s)) << single.position();
 
     // Seeked together again to where a's pipeline stands, the graph in the
-    // other window seeks its own; the table's second cell takes a's.
+    // other window seeks its own; the table's second cell takes a's, and a
+    // the table's spare.
     const long long served = relay::SeeksServedWithoutSeeking();
     const int singleBefore = single.shown(), bBefore = b.shown();
     QElapsedTimer since;
@@ -221,7 +235,7 @@ TEST_F(GraphRelay, AGraphInAnotherWindowIsNoPartOfTheTable)
     seekTogether({{&a, 0.0}, {&single, 2.0}, {&b, 2.0}});
     expectStartsAt(single, singleBefore, 2.0, since);
     expectStartsAt(b, bBefore, 2.0, since);
-    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 1);
+    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 2);
     EXPECT_TRUE(PollUntil([&] { return single.position() > 4.5; }, 10s)) << single.position();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/media/gst/PipelineRelay.h"
 
+#include "engine/media/gst/LoopSpare.h"
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/gst/RelayPlan.h"
 #include "engine/media/gst/SharedTimeLine.h"
@@ -68,15 +69,39 @@ void resolveTable(const std::vector<Entry> &table)
         seeks.push_back({table[i].targetNs, isTable ? own.standsAtNs() : std::nullopt, own.rate(), own.playing()});
     }
     const std::vector<RelayPick> picks = PickPipelines(seeks, tolerance);
+    const bool loops = isTable && std::any_of(picks.begin(), picks.end(), [](const RelayPick &p) { return p.standsThere; });
+
+    // At a loop, the seek no pipeline stands at (the film's start) takes the
+    // table's spare if it waits there; the pipeline it would have got, the
+    // one at the film's end, becomes the next spare.
+    const spare::Table key{table.front().graph->relayFile(), table.front().graph->relayOwner()};
+    std::optional<std::size_t> spareFor;
+    std::unique_ptr<PlaybinPipeline> spare;
+    for (std::size_t k = 0; loops && k < waiting.size() && !spare; ++k) {
+        if (!picks[k].standsThere && seeks[k].playing) {
+            spare = spare::TakeWaitingAt(key, seeks[k].targetNs, seeks[k].rate);
+            if (spare)
+                spareFor = k;
+        }
+    }
+    const auto takesSpare = [&spareFor](std::size_t k) { return spareFor && *spareFor == k; };
+
     std::vector<std::unique_ptr<PlaybinPipeline>> given;
     for (std::size_t k = 0; k < waiting.size(); ++k) {
         RelayGraph &graph = *table[waiting[k]].graph;
-        if (picks[k].from != k)
+        if (picks[k].from != k || takesSpare(k))
             graph.relayPipelineLeaving();
         given.push_back(std::move(graph.relayPipeline()));
     }
+    std::unique_ptr<PlaybinPipeline> leftOver;
     for (std::size_t k = 0; k < waiting.size(); ++k) {
         RelayGraph &graph = *table[waiting[k]].graph;
+        if (takesSpare(k)) {
+            leftOver = std::move(given[picks[k].from]);
+            graph.relayPipeline() = std::move(spare);
+            graph.relayPipelineReplaced();
+            continue;
+        }
         graph.relayPipeline() = std::move(given[picks[k].from]);
         if (picks[k].from == k)
             continue;
@@ -89,14 +114,20 @@ void resolveTable(const std::vector<Entry> &table)
 
     // Cells that all sought start together once all have landed; beside a
     // pipeline handed on, which goes on at once, they start at once too.
-    const bool allSought = std::none_of(picks.begin(), picks.end(), [](const RelayPick &p) { return p.standsThere; });
+    const bool allSought = !loops;
     std::vector<PlaybinPipeline *> sought;
     for (std::size_t i = 0; i < table.size(); ++i) {
         PlaybinPipeline &pipeline = *table[i].graph->relayPipeline();
         const auto k = std::find(waiting.begin(), waiting.end(), i);
-        const bool handedOver = k != waiting.end() && picks[static_cast<std::size_t>(k - waiting.begin())].standsThere;
-        if (isTable && handedOver) {
+        const std::optional<std::size_t> pick =
+            k != waiting.end() ? std::optional(static_cast<std::size_t>(k - waiting.begin())) : std::nullopt;
+        if (isTable && pick && picks[*pick].standsThere) {
             pipeline.goOnFrom(table[i].targetNs, stops[i]);
+            ++servedWithoutSeeking;
+            continue;
+        }
+        if (pick && takesSpare(*pick)) {
+            pipeline.runFrom(table[i].targetNs, stops[i]);
             ++servedWithoutSeeking;
             continue;
         }
@@ -115,6 +146,17 @@ void resolveTable(const std::vector<Entry> &table)
     } else {
         for (PlaybinPipeline *pipeline : sought)
             pipeline->startFromTarget();
+    }
+
+    // The next loop's spare waits where the first cell begins.
+    if (isTable) {
+        const auto earliest = std::min_element(table.begin(), table.end(), [](const Entry &a, const Entry &b) {
+            return a.targetNs < b.targetNs;
+        });
+        const PlaybinPipeline &pipeline = *earliest->graph->relayPipeline();
+        if (loops)
+            spare::AimAt(key, earliest->targetNs, pipeline.rate(), std::move(leftOver));
+        spare::Ensure(key, earliest->targetNs, pipeline.rate(), pipeline.frameSize());
     }
 }
 
@@ -196,6 +238,7 @@ void Settle(RelayGraph &graph)
 
 void Forget(RelayGraph &graph)
 {
+    spare::Drop({graph.relayFile(), graph.relayOwner()});
     batch.erase(std::remove_if(batch.begin(), batch.end(), [&graph](const Entry &e) { return e.graph == &graph; }),
                 batch.end());
 }

@@ -58,6 +58,7 @@ public:
 
     // The video window's size in device pixels, which frames are scaled to.
     void setFrameSize(QSize pixels);
+    QSize frameSize() const { return frameSize_; }
 
     // Where the frames go; a window showing this pipeline takes them here.
     const std::shared_ptr<FrameMailbox> &mailbox() const { return mailbox_; }
@@ -92,6 +93,16 @@ public:
     // cells all wait for it would stand still for good. It plays on; its
     // next seek is a real one.
     void letGoOfOverdueStop();
+
+    // A table's spare (LoopSpare.h): paused, it seeks to ns at `rate` and
+    // waits there, its first picture and sound prerolled, for the loop.
+    HRESULT waitAt(gint64 ns, double rate);
+    // Whether it waits prerolled within half a frame of ns at `rate`.
+    bool waitsAt(gint64 ns, double rate);
+    // Plays on from where it waits, as for a seek to targetNs on the time
+    // line of the seeks made together with this one, and stops next before
+    // `next`.
+    HRESULT runFrom(gint64 targetNs, std::optional<gint64> next);
 
     // Starting a table's cells together (StartGate.h). Right after a seek
     // made while playing: shows the picture the seek lands on and waits

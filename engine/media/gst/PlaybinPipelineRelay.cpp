@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cmath>
+
 #include <unordered_set>
 #include <vector>
 
@@ -199,6 +201,48 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     lastPositionNs_ = targetNs;
     atEnd_ = false;
     return S_OK;
+}
+
+HRESULT PlaybinPipeline::waitAt(gint64 ns, double rate)
+{
+    if (!std::isfinite(rate) || rate <= 0.0)
+        return E_INVALIDARG;
+    HRESULT hr = pause();
+    if (SUCCEEDED(hr))
+        hr = seek(rate, ns);
+    if (SUCCEEDED(hr))
+        rate_ = rate;
+    return hr;
+}
+
+bool PlaybinPipeline::waitsAt(gint64 ns, double rate)
+{
+    if (!rendered_ || target_ == GST_STATE_PLAYING || rate != rate_)
+        return false;
+    readBus();
+    if (failure_ || parked_ || atEnd_ || *seeksMade_ < seeksPosted_)
+        return false;
+    const gint64 distance = originNs_ > ns ? originNs_ - ns : ns - originNs_;
+    if (distance > halfFrameNs())
+        return false;
+    // The seek's picture and sound have reached the sinks.
+    GstSegment segment;
+    return sinkSegment(segment) &&
+           gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_SUCCESS;
+}
+
+HRESULT PlaybinPipeline::runFrom(gint64 targetNs, std::optional<gint64> next)
+{
+    // Paused, its running time stands at the target from here.
+    const HRESULT hr = goOnFrom(targetNs, next);
+    if (FAILED(hr))
+        return hr;
+    // It runs from the moment the time line of the batch started, as the
+    // cells going on beside it do, not from when its turn came.
+    const GstClockTime start = SharedSeekStart();
+    const GstClockTime now = SystemClockNow();
+    pausedRunningNs_ += now > start ? now - start : 0;
+    return run();
 }
 
 void PlaybinPipeline::restartTimeLine(GstClockTime running)

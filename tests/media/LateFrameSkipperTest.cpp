@@ -1,8 +1,8 @@
 // The catch-up rule for a decoder's input: pictures come in stream order,
 // each with how late it already is; far behind, the input skips to the next
 // key frame, and nothing is skipped while the graph keeps up. The picture a
-// seek lands on is never skipped, and a skip never ends in pictures that
-// refer to what it skipped.
+// seek lands on is skipped only when its run-up is hopelessly late, and a
+// skip never ends in pictures that refer to what it skipped.
 #include "engine/media/gst/LateFrameSkipper.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ struct Picture {
     GstClockTime pts = GST_CLOCK_TIME_NONE;
     bool inSegment = true;
     bool segmentEmpty = false;
+    GstClockTimeDiff targetLateNs = 0;
 };
 
 struct RuleCase {
@@ -40,6 +41,7 @@ bool Decode(CatchUpRule &rule, const Picture &p)
     picture.pts = p.pts;
     picture.inSegment = p.inSegment;
     picture.segmentEmpty = p.segmentEmpty;
+    picture.targetLateNs = p.targetLateNs;
     return rule.decode(picture);
 }
 
@@ -80,14 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {Far + 1, false, false}}},
         RuleCase{"AKeyFrameIsDecodedHoweverLate", {{5000 * Ms, true, true}, {5040 * Ms, false, false}, {9000 * Ms, true, true}}},
         // The run-up from the key frame before a seek's target is outside
-        // the segment and always decoded; the target itself is decoded
-        // however late it comes, so the seek shows its own moment and never
-        // a later key frame.
+        // the segment and decoded while the target can still be shown; the
+        // target itself is decoded however late it comes, so the seek shows
+        // its own moment and not a later key frame.
         RuleCase{"TheSeeksOwnPictureIsDecodedHoweverLate",
                  {{0, true, true, At(0), false},
                   {0, false, true, At(40), false},
                   {5000 * Ms, false, true, At(80)},
                   {5040 * Ms, false, false, At(120)}}},
+        // A run-up still on its way when its target was due more than a
+        // second ago (a table far too heavy for the machine) would show its
+        // target too late: on to the next key frame, which ends the skip.
+        RuleCase{"ARunUpTooLateForItsTargetSkipsToTheNextKeyFrame",
+                 {{0, true, true, At(0), false},
+                  {0, false, true, At(40), false, false, Settling},
+                  {0, false, false, At(80), false, false, Settling + 1},
+                  {Settling, false, false, At(120)},
+                  {-200 * Ms, true, true, At(2000)},
+                  {-160 * Ms, false, true, At(2040)}}},
         // Pictures shown before the landing one come after it in the
         // stream (B-frames) and carry no lateness; they do not end the
         // second the seek's catching up may take.

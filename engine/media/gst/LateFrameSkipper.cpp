@@ -22,6 +22,11 @@ bool CatchUpRule::decode(const Picture &picture)
     } else if (GST_CLOCK_TIME_IS_VALID(resumedAt_) && GST_CLOCK_TIME_IS_VALID(picture.pts) &&
                picture.pts < resumedAt_) {
         return false; // a leading picture of the key frame the skip ended on
+    } else if (!landed_ && !picture.inSegment && picture.targetLateNs > SettlingNs) {
+        skipping_ = true;
+        settling_ = false;
+        resumedAt_ = GST_CLOCK_TIME_NONE;
+        return false;
     } else if (landed_ && picture.lateNs > (settling_ ? SettlingNs : FarBehindNs)) {
         skipping_ = true;
         settling_ = false;
@@ -83,12 +88,18 @@ void placePicture(GstElement *element, GstElement *graph, const GstSegment &segm
         return;
     const GstClockTime runningTime = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, picture.pts);
     picture.inSegment = GST_CLOCK_TIME_IS_VALID(runningTime);
-    if (!picture.inSegment || GST_STATE(element) != GST_STATE_PLAYING)
+    if (GST_STATE(element) != GST_STATE_PLAYING)
         return;
     const auto clock = GstRef<GstClock>::adopt(gst_element_get_clock(element));
     if (!clock)
         return;
     const GstClockTime now = gst_clock_get_time(clock.get());
+    if (!picture.inSegment) {
+        const GstClockTime targetRunningTime = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, segment.start);
+        if (GST_CLOCK_TIME_IS_VALID(targetRunningTime))
+            picture.targetLateNs = GST_CLOCK_DIFF(gst_element_get_base_time(graph) + targetRunningTime, now);
+        return;
+    }
     const GstClockTime due = gst_element_get_base_time(graph) + runningTime;
     picture.lateNs = GST_CLOCK_DIFF(due, now);
 }
@@ -107,7 +118,7 @@ GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
         if (decoder && graph)
             placePicture(decoder.get(), graph.get(), watch->segment, picture);
         if (watch->state->lineStands)
-            picture.lateNs = 0;
+            picture.lateNs = picture.targetLateNs = 0;
         const bool decode = watch->rule.decode(picture);
         watch->state->skipping = watch->rule.skipping();
         return decode ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;

@@ -10,7 +10,11 @@
 // The rule never skips the picture a seek lands on: the first picture of a
 // new segment is always decoded, so a seek shows its own moment and never a
 // later key frame (the time line starts at the seek, while the decoder first
-// has to work its way up from the key frame before it).
+// has to work its way up from the key frame before it). Only a run-up so
+// slow that its target is due more than a second ago when it is still on
+// its way (a table far too heavy for the machine) goes on to the next key
+// frame instead: the target would come too late to be shown, and a cell
+// could spend all its share on run-ups that show nothing.
 //
 // A segment that ends where it starts (a seek past the end of the picture of
 // a film whose sound goes on) shows no picture at all: nothing of it is
@@ -38,8 +42,12 @@ public:
         // Needs no earlier picture.
         bool keyFrame = false;
         // Falls inside the segment being played: a seek's run-up from the
-        // key frame before its target does not, and is always decoded.
+        // key frame before its target does not, and is decoded while the
+        // target can still be shown.
         bool inSegment = true;
+        // Outside the segment: how long ago the segment's first moment (the
+        // seek's target) was due on screen; 0 when that cannot be told.
+        GstClockTimeDiff targetLateNs = 0;
         // Its presentation time, or GST_CLOCK_TIME_NONE.
         GstClockTime pts = GST_CLOCK_TIME_NONE;
         // The segment ends where it starts: no picture of it is ever shown

@@ -1,8 +1,8 @@
 // Where a held sink stops: a stream coming from before the moment stops at
-// the first buffer that reaches past it. At a stop, a buffer well past it (a
-// busy decoder skipped ahead) and a stream that starts past it (a seek
-// beyond it) play on; at a seek's landing the first buffer goes through and
-// the next one waits, wherever the stream stands.
+// the first buffer that reaches past it, however far past (a busy decoder
+// skipped ahead). At a stop, a stream that starts past it (a seek beyond
+// it) plays on; at a seek's landing the first buffer goes through and the
+// next one waits, wherever the stream stands.
 #include "engine/media/gst/PlaybackHold.h"
 #include "tests/support/PollUntil.h"
 
@@ -128,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HoldCase{"ReachingTheMoment", {0, 100, 200, 300, 400, 500}, 300, {0, 100, 200}, true},
         HoldCase{"StraddlingTheMoment", {0, 100, 200, 300, 400}, 250, {0, 100}, true},
-        HoldCase{"SkippedFarPastTheMoment", {0, 100, 200, 1700, 1800}, 1000, {0, 100, 200, 1700, 1800}, false},
+        // A decoder that skipped ahead to a key frame of the next stretch:
+        // held there, for the next cell to take at the loop.
+        HoldCase{"SkippedFarPastTheMoment", {0, 100, 200, 1700, 1800}, 1000, {0, 100, 200}, true},
         HoldCase{"StartingPastTheMoment", {1500, 1600, 1700}, 1000, {1500, 1600, 1700}, false},
         HoldCase{"NoHold", {0, 100, 1700}, std::nullopt, {0, 100, 1700}, false},
         HoldCase{"LandingBeforeTheMoment", {0, 100, 200, 300}, 150, {0}, true, Landing},

@@ -24,9 +24,6 @@ namespace {
 
 using Input = PlaybackHold::Input;
 
-// How far past the hold the first buffer that reaches beyond it may start
-// and still be held there (a frame or two of a film).
-constexpr GstClockTime NearNs = 100 * GST_MSECOND;
 
 // A buffer's start and end in stream time; invalid when it carries no time.
 void streamSpan(const GstSegment &segment, GstBuffer *buffer, GstClockTime &start, GstClockTime &end)
@@ -88,10 +85,12 @@ GstPadProbeReturn holdInput(GstPad *, GstPadProbeInfo *info, gpointer data)
         // Anything after the buffer a seek landed on.
         holdIt = reachesPast && GST_CLOCK_TIME_IS_VALID(input->lastEnd);
     } else {
-        // A buffer that starts well past the hold (the decoder skipped to a
-        // key frame further on) is not held: it belongs to the next stretch.
+        // A stream that comes to the hold from before it is held at its
+        // first buffer past it, however far past (a busy decoder skipped to
+        // a key frame of the next stretch: at the loop the next cell takes
+        // it from there); one that is past it already plays on.
         const GstClockTime from = GST_CLOCK_TIME_IS_VALID(input->lastEnd) ? input->lastEnd : start;
-        holdIt = from <= hold && reachesPast && start <= hold + NearNs;
+        holdIt = from <= hold && reachesPast;
     }
     if (!holdIt)
         return GST_PAD_PROBE_PASS;

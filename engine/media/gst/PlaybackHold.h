@@ -3,10 +3,11 @@
 // queues: a table's cell stops where the next cell begins, so that at the
 // loop its pipeline can go on from exactly there for that next cell,
 // without seeking. The sinks' input pads are held (a blocking probe) from
-// the first picture or sound buffer that reaches past the moment. For a
-// stop, one that starts well past it (a seek beyond, a pipeline that
-// already passed, a decoder that skipped ahead) is not held. A flush or a
-// state change to READY lets the held buffer go.
+// the first picture or sound buffer that reaches past the moment, however
+// far past (a decoder that skipped ahead to a key frame). For a stop, a
+// stream that starts past it (a seek beyond, a pipeline that already
+// passed) is not held. A flush or a state change to READY lets the held
+// buffer go.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"

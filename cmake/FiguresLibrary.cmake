@@ -1,8 +1,9 @@
 # tessaplay_figures, the bottom layer: the program's files that compute and
 # nothing else. Time texts, number texts, guarded truncation, the shown
 # picture and frame sizes, a graph's time line, cell layout and hit test, progress and seek
-# figures, letterbox, volume and rate figures, PulseAudio channel levels, and
-# which pipeline a table's cell takes over at the loop.
+# figures, letterbox, volume and rate figures, PulseAudio channel levels,
+# which pipeline a table's cell takes over at the loop, and whether a table's
+# cells land at their targets in time.
 #
 # The one list of these files. The main build includes it, and so does the
 # i386 build of the unit tests (tests/i386), which builds nothing else of the
@@ -21,6 +22,7 @@ target_sources(tessaplay_figures PRIVATE
   ${tessaplay_source_root}/engine/Truncate.h
   ${tessaplay_source_root}/engine/media/video/DisplaySize.cpp
   ${tessaplay_source_root}/engine/media/video/FrameSize.cpp
+  ${tessaplay_source_root}/engine/media/gst/LandingPace.cpp
   ${tessaplay_source_root}/engine/media/gst/PlaybackTimeLine.h
   ${tessaplay_source_root}/engine/media/gst/RelayPlan.cpp
   ${tessaplay_source_root}/single/Letterbox.cpp

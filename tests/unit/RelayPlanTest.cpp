@@ -45,6 +45,20 @@ RelaySeek paused(std::int64_t targetMs, std::int64_t standsMs)
     return {targetMs * Ms, standsMs * Ms, 1.0, false};
 }
 
+// A pipeline whose seek has not landed yet, its time line at its stop.
+RelaySeek onItsWay(RelaySeek seek)
+{
+    seek.onItsWay = true;
+    return seek;
+}
+
+// The table's last cell: it plays on to the film's end.
+RelaySeek toTheEnd(RelaySeek seek)
+{
+    seek.toTheEnd = true;
+    return seek;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PickPipelinesTest,
     ::testing::Values(
@@ -69,7 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Of two pipelines near the target, the nearer.
         PickCase{"Nearest",
                  {playing(0, 2015), playing(1000, 2005), playing(2000, 9000)},
-                 {{0, false}, {2, false}, {1, true}}}),
+                 {{0, false}, {2, false}, {1, true}}},
+        // A pipeline still seeking goes on for the next cell, behind...
+        PickCase{"OnItsWay",
+                 {playing(0, 2000), onItsWay(playing(2000, 4000)), playing(4000, 6000), toTheEnd(playing(6000, 8100))},
+                 {{3, false}, {0, true}, {1, true}, {2, true}}},
+        // ...but not for the last cell: the loop comes when that one reaches
+        // the film's end, so it must not start behind. It seeks.
+        PickCase{"OnItsWayToTheLastCell",
+                 {playing(0, 2000), playing(2000, 4000), onItsWay(playing(4000, 6000)), toTheEnd(playing(6000, 8100))},
+                 {{2, false}, {0, true}, {1, true}, {3, false}}}),
     [](const auto &info) { return info.param.name; });
 
 struct StopCase {

@@ -1,5 +1,6 @@
 #include "engine/media/gst/DecoderSettings.h"
 
+#include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 
 #include <cstring>
@@ -47,11 +48,17 @@ void setIntProperty(GstElement *element, const char *name, int number)
 constexpr const char *ScaledFramesQueue = "vqueue";
 constexpr guint64 QueueAheadNs = GST_SECOND;
 constexpr guint QueueAheadBytes = 4u << 20;
+// The queue's own default.
+constexpr guint QueueFewPictures = 3;
 
-void letDecoderWorkAhead(GstElement *queue)
+void letDecoderWorkAhead(GstElement *queue, bool ahead = true)
 {
-    g_object_set(queue, "max-size-buffers", 0u, "max-size-time", QueueAheadNs, "max-size-bytes", QueueAheadBytes,
-                 nullptr);
+    if (ahead)
+        g_object_set(queue, "max-size-buffers", 0u, "max-size-time", QueueAheadNs, "max-size-bytes", QueueAheadBytes,
+                     nullptr);
+    else
+        g_object_set(queue, "max-size-buffers", QueueFewPictures, "max-size-time", guint64{0}, "max-size-bytes", 0u,
+                     nullptr);
 }
 
 enum class Tuning { ThreadsOnly, Full };
@@ -123,6 +130,16 @@ bool IsScaledPictureQueue(GstElement *element)
 bool IsDecodingQueue(GstElement *element)
 {
     return madeBy(element, "multiqueue");
+}
+
+void LetDecoderWorkAhead(GstElement *graph, bool ahead)
+{
+    VisitElementsUntil(graph, [ahead](GstElement *element) {
+        if (!IsScaledPictureQueue(element))
+            return false;
+        letDecoderWorkAhead(element, ahead);
+        return true;
+    });
 }
 
 void LimitDecoderThreads(GstElement *bin)

@@ -24,6 +24,11 @@ bool IsScaledPictureQueue(GstElement *element);
 // per stream) run the decoders and playbin's video filter (the scaler).
 bool IsDecodingQueue(GstElement *element);
 
+// Lets the graph's decoder work up to a second ahead of the screen, as a
+// table's cell does, or only a few pictures: a cell of a table too heavy
+// for the machine, whose pictures decoded ahead would come late anyway.
+void LetDecoderWorkAhead(GstElement *graph, bool ahead);
+
 // Sets every decoder that the bin plugs in, at any depth, to one thread.
 void LimitDecoderThreads(GstElement *bin);
 

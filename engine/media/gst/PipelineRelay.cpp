@@ -66,7 +66,9 @@ void resolveTable(const std::vector<Entry> &table)
             continue;
         PlaybinPipeline &own = *table[i].graph->relayPipeline();
         waiting.push_back(i);
-        seeks.push_back({table[i].targetNs, isTable ? own.standsAtNs() : std::nullopt, own.rate(), own.playing()});
+        const std::optional<gint64> standsAt = isTable ? own.standsAtNs() : std::nullopt;
+        seeks.push_back({table[i].targetNs, standsAt, own.rate(), own.playing(), standsAt && own.seekUnderWay(),
+                         !stops[i].has_value()});
     }
     const std::vector<RelayPick> picks = PickPipelines(seeks, tolerance);
     const bool loops = isTable && std::any_of(picks.begin(), picks.end(), [](const RelayPick &p) { return p.standsThere; });

@@ -343,7 +343,7 @@ HRESULT PlaybinPipeline::seekTo(LONGLONG units)
     LONGLONG length = 0;
     if (SUCCEEDED(duration(length)) && durationNs_ && ns > *durationNs_)
         ns = *durationNs_;
-    return seek(rate_, ns);
+    return seek(rate_, ns, ExactSeek);
 }
 
 HRESULT PlaybinPipeline::setRate(double rate)
@@ -372,13 +372,13 @@ HRESULT PlaybinPipeline::setRate(double rate)
     // Otherwise (paused, a seek under way, data ended, failed) a new segment
     // with the new rate from where the film is now; a seek still waiting on
     // the worker gives way to this one.
-    const HRESULT hr = seek(rate, unitsToNs(here));
+    const HRESULT hr = seek(rate, unitsToNs(here), ExactSeek);
     if (SUCCEEDED(hr))
         rate_ = rate;
     return hr;
 }
 
-HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
+HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags)
 {
     readBus();
     // A flushing seek starts the running time again from 0. While running,
@@ -404,7 +404,8 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs)
     const bool tryAgain = parked_;
     if (tryAgain && !unpark())
         return S_OK;
-    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, positionNs,
+    onKeyFrame_ = (flags & GST_SEEK_FLAG_KEY_UNIT) != 0;
+    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
                                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     // The end of the film reached before this seek no longer counts; its
     // message may still be on its way. One read after the seek's mark, or

@@ -76,9 +76,13 @@ public:
     gint64 halfFrameNs() const;
     // Where the pipeline stands for a graph that would take it now: its
     // stop, once its time line has reached it and its picture has not gone
-    // past it; otherwise where its time line is. None while a seek or a
-    // state change is under way.
+    // past it; otherwise where its time line is. While a seek or a state
+    // change is under way: its stop, once its time line has reached it and
+    // the seek lands a little before it (it goes on from there behind, as a
+    // late cell); otherwise none.
     std::optional<gint64> standsAtNs();
+    // A seek has been asked for and has not landed yet.
+    bool seekUnderWay();
     // After the seeks asked for so far, stops the picture and the sound
     // before stream time ns and waits there (none: plays on to the end).
     void stopBefore(std::optional<gint64> ns);
@@ -113,6 +117,13 @@ public:
     // Whether it has landed: its first picture and sound have reached the
     // sinks, or it never will (failed, no data there).
     bool landedAtTarget();
+    // For a table too heavy for the machine: still on its way to its
+    // target, it lands on the key frame before it instead, at once, and
+    // goes on standing there; once started it is late by the distance to
+    // the target, and its decoder catches up as a late one does. Landed or
+    // not, its decoder works only a few pictures ahead until it starts.
+    // Nothing while it is not standing.
+    void landOnKeyFrame();
     // Starts the time line at the target now, on the time line of the
     // seeks made together with this (nothing while not standing).
     void startFromTarget();
@@ -122,7 +133,12 @@ private:
     HRESULT preroll();
     HRESULT prerollLater(const RenderedFacts &known);
     HRESULT changeState(GstState state);
-    HRESULT seek(double rate, gint64 positionNs);
+    HRESULT seek(double rate, gint64 positionNs, GstSeekFlags flags);
+    // The running time at which the sinks' segment shows targetNs (the
+    // film's time); none when they have no segment yet.
+    GstClockTime sinkRunningAt(gint64 targetNs) const;
+    // Back to working a second ahead, after landOnKeyFrame.
+    void workAheadAgain();
     void readBus();
     void tearDown();
     // Playback failed after the opening: records why (logged once), turns
@@ -152,6 +168,11 @@ private:
     // Where the video sink's segment puts the time line now; none while a
     // seek or a state change is under way.
     std::optional<gint64> sinkTimeLineNs();
+    // The running time of stream time ns on the time line; none before its
+    // origin.
+    GstClockTime runningOnLine(gint64 ns) const;
+    // standsAtNs while a seek is under way.
+    std::optional<gint64> reachesStopWhileSeeking();
     // Watches the pipeline while it waits at a stop (or stops watching).
     void watchStop(bool watch);
 
@@ -217,6 +238,10 @@ private:
     // after its first picture by the hold asked for as standingHold_.
     bool standing_ = false;
     guint64 standingHold_ = 0;
+    // Its last seek landed on the key frame before its target.
+    bool onKeyFrame_ = false;
+    // Its decoder works only a few pictures ahead while it stands.
+    bool aheadLess_ = false;
     // Changes the rate of the playing pipeline without a seek.
     std::shared_ptr<RateSwitch> rateSwitch_;
 };

@@ -4,6 +4,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include "engine/Truncate.h"
+#include "engine/media/gst/DecoderSettings.h"
 #include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/PipelineWorker.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +34,21 @@ constexpr gint64 DefaultHalfFrameNs = 20 * GST_MSECOND;
 // line has passed by more than this waits for a loop that is not coming.
 constexpr gint64 OverdueStopNs = 3 * GST_SECOND;
 constexpr std::chrono::milliseconds OverdueCheckEvery{500};
+
+// A cell of a table that cannot afford the run-up from the key frame before
+// its target lands on that key frame (StartGate.cpp).
+constexpr auto KeyFrameSeek =
+    static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE);
+
+// A pipeline still on its way to its last target when its time line reaches
+// its stop goes on for the next cell instead of being sought afresh, if it
+// starts at most this far behind there. Where a cell's stretch is about as
+// short as the file's key-frame interval and the cores are busy, a seek's
+// run-up from the key frame before its target takes longer than a stretch:
+// seeking again would throw away the run-up done and start another that
+// ends no sooner, so a third of a heavy table showed nothing, loop after
+// loop. Behind, it catches up as a late cell does.
+constexpr gint64 GoOnWhileSeekingWithinNs = 2 * GST_SECOND;
 
 // The pipelines waiting at a stop, looked at now and then. GUI thread.
 std::unordered_set<PlaybinPipeline *> &stopped()
@@ -86,6 +103,19 @@ bool PlaybinPipeline::sinkSegment(GstSegment &segment) const
     return segment.format == GST_FORMAT_TIME;
 }
 
+GstClockTime PlaybinPipeline::sinkRunningAt(gint64 targetNs) const
+{
+    GstSegment segment;
+    if (!sinkSegment(segment))
+        return GST_CLOCK_TIME_NONE;
+    // The target is in the film's time; the segment runs on the streams'
+    // time stamps.
+    const guint64 at = gst_segment_position_from_stream_time(&segment, GST_FORMAT_TIME, targetNs);
+    if (at == static_cast<guint64>(-1))
+        return GST_CLOCK_TIME_NONE;
+    return gst_segment_to_running_time(&segment, GST_FORMAT_TIME, at);
+}
+
 std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
 {
     if (!rendered_ || failure_)
@@ -111,10 +141,40 @@ std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
     return static_cast<gint64>(streamTime);
 }
 
+bool PlaybinPipeline::seekUnderWay()
+{
+    LONGLONG units = 0;
+    position(units); // forgets a seek that is done
+    return seekTargetNs_ || *seeksMade_ < seeksPosted_;
+}
+
+GstClockTime PlaybinPipeline::runningOnLine(gint64 ns) const
+{
+    if (ns < originNs_ || !(rate_ > 0.0))
+        return GST_CLOCK_TIME_NONE;
+    return originRunningNs_ + static_cast<GstClockTime>(TruncToInt64(static_cast<double>(ns - originNs_) / rate_));
+}
+
+std::optional<gint64> PlaybinPipeline::reachesStopWhileSeeking()
+{
+    // A seek to the key frame before its target starts its segment at that
+    // key frame, which is not known before it lands.
+    if (!stopNs_ || standing_ || onKeyFrame_ || !rendered_ || failure_ || parked_ || atEnd_ ||
+        target_ != GST_STATE_PLAYING || rateSwitch_->pending() || !seekUnderWay())
+        return std::nullopt;
+    // An exact seek's segment starts at its target, at running time 0.
+    const gint64 landsAt = originNs_ - TruncToInt64(static_cast<double>(originRunningNs_) * rate_);
+    if (lineNs(runningNs()) < *stopNs_ - halfFrameNs() || *stopNs_ - landsAt > GoOnWhileSeekingWithinNs)
+        return std::nullopt;
+    return stopNs_;
+}
+
 std::optional<gint64> PlaybinPipeline::standsAtNs()
 {
     const std::optional<gint64> line = sinkTimeLineNs();
-    if (!line || !stopNs_)
+    if (!line)
+        return reachesStopWhileSeeking();
+    if (!stopNs_)
         return line;
     // Its picture has not gone past the stop, and its time line has reached
     // it: it waits there, or has only a few frames left to show (a busy
@@ -167,20 +227,14 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
 {
     if (!rendered_)
         return E_UNEXPECTED;
-    GstSegment segment;
     GstClockTime running = GST_CLOCK_TIME_NONE;
-    if (rateSwitch_->pending()) {
-        // The time line already runs at the new rate, the sink's segment not
-        // yet: the running time of the target on the time line.
-        if (targetNs >= originNs_ && rate_ > 0.0)
-            running = originRunningNs_ +
-                      static_cast<GstClockTime>(TruncToInt64(static_cast<double>(targetNs - originNs_) / rate_));
-    } else if (sinkSegment(segment)) {
-        // The target is in the film's time; the segment runs on the streams'
-        // time stamps.
-        const guint64 at = gst_segment_position_from_stream_time(&segment, GST_FORMAT_TIME, targetNs);
-        if (at != static_cast<guint64>(-1))
-            running = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, at);
+    if (rateSwitch_->pending() || seekUnderWay()) {
+        // The time line already runs at the new rate, or the seek's segment
+        // has not reached the sink yet (the segment there is the one before
+        // the seek): the running time of the target on the time line.
+        running = runningOnLine(targetNs);
+    } else {
+        running = sinkRunningAt(targetNs);
     }
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {
@@ -207,12 +261,12 @@ HRESULT PlaybinPipeline::waitAt(gint64 ns, double rate)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         return E_INVALIDARG;
-    HRESULT hr = pause();
-    if (SUCCEEDED(hr))
-        hr = seek(rate, ns);
-    if (SUCCEEDED(hr))
-        rate_ = rate;
-    return hr;
+    const HRESULT hr = pause();
+    if (FAILED(hr))
+        return hr;
+    // Paused, the seek carries the rate.
+    rate_ = rate;
+    return seekTo(ns / 100);
 }
 
 bool PlaybinPipeline::waitsAt(gint64 ns, double rate)
@@ -289,7 +343,9 @@ void PlaybinPipeline::standAtTarget()
     // time stamps start a little after its target, waits at its next one: a
     // hold it could never reach would keep its whole table waiting for as
     // long as the gate lets it.
-    const gint64 afterFirstPicture = originNs_ + 3 * halfFrameNs();
+    // Landing on the key frame before its target, the first picture may be
+    // anywhere up to the target.
+    const gint64 afterFirstPicture = onKeyFrame_ ? 0 : originNs_ + 3 * halfFrameNs();
     standingHold_ = hold->ask();
     worker_->post([hold, afterFirstPicture, asked = standingHold_] {
         hold->holdBefore(afterFirstPicture, asked, PlaybackHold::Past::Held);
@@ -304,11 +360,42 @@ bool PlaybinPipeline::landedAtTarget()
     return failure_ || parked_ || atEnd_ || (*seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_));
 }
 
+void PlaybinPipeline::landOnKeyFrame()
+{
+    if (!standing_)
+        return;
+    if (!landedAtTarget()) {
+        if (FAILED(seek(rate_, originNs_, KeyFrameSeek)))
+            return;
+        standAtTarget();
+    }
+    if (standing_ && !aheadLess_) {
+        LetDecoderWorkAhead(playbin_.get(), false);
+        aheadLess_ = true;
+    }
+}
+
+void PlaybinPipeline::workAheadAgain()
+{
+    if (std::exchange(aheadLess_, false))
+        LetDecoderWorkAhead(playbin_.get(), true);
+}
+
 void PlaybinPipeline::startFromTarget()
 {
     if (!standing_)
         return;
     const bool seekMade = *seeksMade_ >= seeksPosted_;
+    // Landed on the key frame before its target, its segment starts there:
+    // the target comes that much later in it. (One still on its way is put
+    // right at the loop, where the next cell takes its time line from the
+    // segment.)
+    if (onKeyFrame_ && landedAtTarget()) {
+        const GstClockTime running = sinkRunningAt(originNs_);
+        if (GST_CLOCK_TIME_IS_VALID(running))
+            originRunningNs_ = running;
+    }
+    workAheadAgain();
     standing_ = false;
     // The seek's target is at running time 0, as after any seek; one that
     // has not landed yet catches up from here, as it would have.
@@ -324,6 +411,7 @@ void PlaybinPipeline::stopStanding()
         return;
     standing_ = false;
     catchUp_->lineStands = false;
+    workAheadAgain();
     holdAtStop(true);
 }
 

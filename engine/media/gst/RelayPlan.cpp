@@ -9,6 +9,8 @@ bool canServe(const RelaySeek &seek, const RelaySeek &holder, std::int64_t toler
 {
     if (!holder.standsAtNs || holder.rate != seek.rate || holder.playing != seek.playing)
         return false;
+    if (holder.onItsWay && seek.toTheEnd)
+        return false;
     const std::int64_t off = *holder.standsAtNs - seek.targetNs;
     return off >= -toleranceNs && off <= toleranceNs;
 }

@@ -20,6 +20,12 @@ struct RelaySeek {
     // A pipeline goes on only at the rate and in the run state it has.
     double rate = 1.0;
     bool playing = false;
+    // Its pipeline stands there only once its seek has landed: it goes on
+    // behind, and catches up later.
+    bool onItsWay = false;
+    // The seek plays on to the film's end (the table's last cell, whose end
+    // makes the loop: it must not start behind).
+    bool toTheEnd = false;
 };
 
 // Which pipeline a seek gets: the index of the seek that held it, and
@@ -31,8 +37,9 @@ struct RelayPick {
 
 // One pick per seek, every pipeline given once. A seek takes a pipeline
 // standing within toleranceNs of its target, of the same rate and run
-// state (its own first, else the nearest); the others keep their own
-// pipeline if nobody took it, or else take one left over, in order.
+// state (its own first, else the nearest), but not one on its way there if
+// it plays on to the film's end; the others keep their own pipeline if
+// nobody took it, or else take one left over, in order.
 std::vector<RelayPick> PickPipelines(const std::vector<RelaySeek> &seeks, std::int64_t toleranceNs);
 
 // Where each graph of a table seeked together must stop: where the next

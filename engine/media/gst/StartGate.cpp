@@ -1,5 +1,6 @@
 #include "engine/media/gst/StartGate.h"
 
+#include "engine/media/gst/LandingPace.h"
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,21 @@ constexpr std::chrono::milliseconds CheckEvery{20};
 // The longest a table waits for its slowest cell: on two cores a 6 x 6
 // table of a 720p film lands in 3 to 7 s.
 constexpr std::chrono::seconds WaitAtMost{10};
+// From then on, a table whose cells land so slowly that the rest would
+// take longer than WaitAtMost cannot afford their run-ups (a 1080p film of
+// a high bit rate on two cores: a third of a 6 x 6 table had landed after
+// 10 s): the cells still on their way land on the key frame before their
+// targets instead.
+constexpr std::chrono::seconds JudgeFrom{2};
+// Only a big table shares the processors so thinly among its cells that
+// their run-ups take that long; a smaller one waits for exact landings,
+// however long a single cell's run-up from a distant key frame takes.
+constexpr std::size_t BigTable = 16;
 
 struct Gate {
     std::vector<PlaybinPipeline *> waiting;
-    Clock::time_point giveUpAt;
+    Clock::time_point startedAt;
+    bool onKeyFrames = false;
 };
 
 std::vector<Gate> &gates()
@@ -55,9 +67,16 @@ void check()
     std::vector<Gate> &all = gates();
     for (auto gate = all.begin(); gate != all.end();) {
         std::erase_if(gate->waiting, [](PlaybinPipeline *p) { return !p->standing(); });
-        const bool landed = std::all_of(gate->waiting.begin(), gate->waiting.end(),
-                                        [](PlaybinPipeline *p) { return p->landedAtTarget(); });
-        if (landed || now >= gate->giveUpAt) {
+        const auto landedCount = static_cast<std::size_t>(std::count_if(
+            gate->waiting.begin(), gate->waiting.end(), [](PlaybinPipeline *p) { return p->landedAtTarget(); }));
+        const bool landed = landedCount == gate->waiting.size();
+        const Clock::duration waited = now - gate->startedAt;
+        if (!landed && !gate->onKeyFrames && gate->waiting.size() >= BigTable && !LandsInTime(waited, landedCount, gate->waiting.size(), JudgeFrom, WaitAtMost)) {
+            gate->onKeyFrames = true;
+            for (PlaybinPipeline *pipeline : gate->waiting)
+                pipeline->landOnKeyFrame();
+        }
+        if (landed || waited >= WaitAtMost) {
             const Gate done = std::move(*gate);
             gate = all.erase(gate);
             startAll(done);
@@ -82,7 +101,7 @@ void StartTogether(std::vector<PlaybinPipeline *> pipelines)
         startAll({std::move(pipelines), {}});
         return;
     }
-    gates().push_back({std::move(pipelines), Clock::now() + WaitAtMost});
+    gates().push_back({std::move(pipelines), Clock::now()});
     if (!timer->isActive())
         timer->start();
 }

@@ -71,7 +71,9 @@ void check()
             gate->waiting.begin(), gate->waiting.end(), [](PlaybinPipeline *p) { return p->landedAtTarget(); }));
         const bool landed = landedCount == gate->waiting.size();
         const Clock::duration waited = now - gate->startedAt;
-        if (!landed && !gate->onKeyFrames && gate->waiting.size() >= BigTable && !LandsInTime(waited, landedCount, gate->waiting.size(), JudgeFrom, WaitAtMost)) {
+        const bool affordable = gate->waiting.size() < BigTable ||
+                                LandsInTime(waited, landedCount, gate->waiting.size(), JudgeFrom, WaitAtMost);
+        if (!landed && !gate->onKeyFrames && !affordable) {
             gate->onKeyFrames = true;
             for (PlaybinPipeline *pipeline : gate->waiting)
                 pipeline->landOnKeyFrame();

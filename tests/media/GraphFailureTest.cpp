@@ -6,7 +6,6 @@
 #include "engine/Truncate.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
-#include "tests/support/ResidentMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -97,12 +95,12 @@ bool restore(const QString &path, const ClipRecipe &recipe)
     return file.write(bytes) == bytes.size();
 }
 
-// The memory the process holds in MB, after handing freed memory back to
-// the system.
-double heldMegabytes()
+// What the process has allocated and not freed, in MB. Not its resident
+// size: freed memory at the top of a thread's heap stays resident, as much
+// as tens of MB in one run and none in the next.
+double allocatedMegabytes()
 {
-    malloc_trim(0);
-    return HeldMegabytes(CurrentProcessCounts());
+    return CurrentProcessCounts().heapInUseMegabytes;
 }
 
 class BrokenFile : public ::testing::Test {
@@ -242,8 +240,6 @@ TEST_F(BrokenFile, AFileOverwrittenDuringPlayFailsOnceAndKeepsTime)
 // of that memory.
 TEST(BrokenFileMemory, AFailedTableLetsGoOfItsDecodersMemory)
 {
-    if (!ResidentMemoryShowsWhatIsFreed)
-        GTEST_SKIP() << "freed memory stays resident under address checking";
     constexpr int Graphs = 4;
     constexpr double AllowedMegabytesPerGraph = 8.0;
     const QString path = copyOf(H264AacMp4Recipe(), QStringLiteral("overwritten_table.mp4"));
@@ -272,12 +268,12 @@ TEST(BrokenFileMemory, AFailedTableLetsGoOfItsDecodersMemory)
         return n;
     };
     ASSERT_TRUE(PollUntil([&] { return shown() == Graphs; }));
-    const double before = heldMegabytes();
+    const double before = allocatedMegabytes();
 
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(overwriteWithNoise(path));
     EXPECT_TRUE(PollUntil([&] { return shown() == 0; }));
-    const double fed = heldMegabytes();
+    const double fed = allocatedMegabytes();
     // The loop: every cell seeks into the noise, and fails.
     ASSERT_NO_FATAL_FAILURE(seekAll());
     double after = 0.0;
@@ -285,12 +281,12 @@ TEST(BrokenFileMemory, AFailedTableLetsGoOfItsDecodersMemory)
         [&] {
             for (TestGraph &g : graphs)
                 PositionSeconds(g.seek.get()); // reads each graph's news
-            after = heldMegabytes();
+            after = allocatedMegabytes();
             return after < before + AllowedMegabytesPerGraph * Graphs;
         },
         15s);
     ::testing::internal::GetCapturedStderr();
-    std::printf("[ figures  ] %d graphs: %.0f MB playing, %.0f MB fed noise, %.0f MB after failing\n", Graphs, before,
+    std::printf("[ figures  ] %d graphs, MB allocated: %.0f playing, %.0f fed noise, %.0f after failing\n", Graphs, before,
                 fed, after);
     EXPECT_LT(after, before + AllowedMegabytesPerGraph * Graphs);
     for (TestGraph &g : graphs)

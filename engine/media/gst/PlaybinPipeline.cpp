@@ -46,9 +46,6 @@ constexpr GstClockTime BackgroundPrerollLimitNs = 10 * GST_SECOND;
 
 constexpr gint64 NsPerUnit = 100;
 
-// Every seek lands exactly on its target and throws away what was queued.
-constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-
 // A reference a job for the worker can carry (jobs are copyable).
 GstRef<GstElement> newRef(GstElement *element)
 {

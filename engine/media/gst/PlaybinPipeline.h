@@ -81,8 +81,9 @@ public:
     // the seek lands a little before it (it goes on from there behind, as a
     // late cell); otherwise none.
     std::optional<gint64> standsAtNs();
-    // A seek has been asked for and has not landed yet.
-    bool seekUnderWay();
+    // A seek has been asked for and has not landed yet (as the position
+    // last read it: standsAtNs reads it).
+    bool seekUnderWay() const;
     // After the seeks asked for so far, stops the picture and the sound
     // before stream time ns and waits there (none: plays on to the end).
     void stopBefore(std::optional<gint64> ns);
@@ -133,6 +134,9 @@ private:
     HRESULT preroll();
     HRESULT prerollLater(const RenderedFacts &known);
     HRESULT changeState(GstState state);
+    // A seek lands exactly on its target and throws away what was queued,
+    // unless it is asked to land on a key frame.
+    static constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     HRESULT seek(double rate, gint64 positionNs, GstSeekFlags flags);
     // The running time at which the sinks' segment shows targetNs (the
     // film's time); none when they have no segment yet.

@@ -122,7 +122,7 @@ std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
         return std::nullopt;
     LONGLONG units = 0;
     position(units); // also forgets a seek that is done
-    if (seekTargetNs_ || *seeksMade_ < seeksPosted_)
+    if (seekUnderWay())
         return std::nullopt;
     // A rate change some stream has not taken yet: the sink's segment is
     // still the old one, the time line already the new one.
@@ -141,10 +141,8 @@ std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
     return static_cast<gint64>(streamTime);
 }
 
-bool PlaybinPipeline::seekUnderWay()
+bool PlaybinPipeline::seekUnderWay() const
 {
-    LONGLONG units = 0;
-    position(units); // forgets a seek that is done
     return seekTargetNs_ || *seeksMade_ < seeksPosted_;
 }
 
@@ -159,6 +157,8 @@ std::optional<gint64> PlaybinPipeline::reachesStopWhileSeeking()
 {
     // A seek to the key frame before its target starts its segment at that
     // key frame, which is not known before it lands.
+    // Called once sinkTimeLineNs has read the position, which forgets a
+    // seek that is done.
     if (!stopNs_ || standing_ || onKeyFrame_ || !rendered_ || failure_ || parked_ || atEnd_ ||
         target_ != GST_STATE_PLAYING || rateSwitch_->pending() || !seekUnderWay())
         return std::nullopt;
@@ -228,6 +228,8 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     if (!rendered_)
         return E_UNEXPECTED;
     GstClockTime running = GST_CLOCK_TIME_NONE;
+    // Handed on in the batch that just asked where it stands, so a seek done
+    // since is already forgotten.
     if (rateSwitch_->pending() || seekUnderWay()) {
         // The time line already runs at the new rate, or the seek's segment
         // has not reached the sink yet (the segment there is the one before
@@ -261,12 +263,12 @@ HRESULT PlaybinPipeline::waitAt(gint64 ns, double rate)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         return E_INVALIDARG;
-    const HRESULT hr = pause();
-    if (FAILED(hr))
-        return hr;
-    // Paused, the seek carries the rate.
-    rate_ = rate;
-    return seekTo(ns / 100);
+    HRESULT hr = pause();
+    if (SUCCEEDED(hr))
+        hr = seek(rate, ns, ExactSeek);
+    if (SUCCEEDED(hr))
+        rate_ = rate;
+    return hr;
 }
 
 bool PlaybinPipeline::waitsAt(gint64 ns, double rate)

@@ -89,7 +89,10 @@ private:
             }
             // The pipelines' memory was freed in their streaming threads'
             // own heaps, which keep it for threads that are gone: handed
-            // back to the system, a closed table costs no memory.
+            // back to the system. Only the free end of each heap stays (the
+            // C library trims it on its own once it outgrows a threshold
+            // that rises with the biggest blocks freed), so a closed 6 x 6
+            // table leaves some 100 to 300 MB resident, reused by the next.
             lock.unlock();
             malloc_trim(0);
             lock.lock();

@@ -1,11 +1,9 @@
 // The catch-up rule for a decoder's input: pictures come in stream order,
 // each with how late it already is; far behind, the input skips to the next
-// key frame that can still be shown, and nothing is skipped while the graph
-// keeps up. The picture a seek lands on is skipped only when its run-up is
-// hopelessly late, and a skip never ends in pictures that refer to what it
-// skipped.
+// key frame, and nothing is skipped while the graph keeps up. The picture a
+// seek lands on is skipped only when its run-up is hopelessly late, and a
+// skip never ends in pictures that refer to what it skipped.
 #include "engine/media/gst/LateFrameSkipper.h"
-#include "engine/media/video/VideoSinkBin.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +57,6 @@ TEST_P(CatchUp, DecodesWhatCanStillBeShown)
 
 const GstClockTimeDiff Far = CatchUpRule::FarBehindNs;
 const GstClockTimeDiff Settling = CatchUpRule::SettlingNs;
-const GstClockTimeDiff TooLate = VideoSinkBin::MaxLatenessNs;
 constexpr GstClockTime At(int ms)
 {
     return static_cast<GstClockTime>(ms) * GST_MSECOND;
@@ -83,15 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {-460 * Ms, false, true},
                   // A key frame ends the skipping, not the settling.
                   {Far + 1, false, false}}},
-        // A skip ends on the next key frame however late it comes, unless
-        // the sink would drop it as too late to show.
-        RuleCase{"AKeyFrameEndsTheSkipUnlessTooLateToShow",
-                 {{5000 * Ms, true, true},
-                  {5040 * Ms, false, false},
-                  {TooLate + 1, true, false},
-                  {TooLate + 1, false, false},
-                  {TooLate, true, true},
-                  {0, false, true}}},
+        RuleCase{"AKeyFrameIsDecodedHoweverLate", {{5000 * Ms, true, true}, {5040 * Ms, false, false}, {9000 * Ms, true, true}}},
         // The run-up from the key frame before a seek's target is outside
         // the segment and decoded while the target can still be shown; the
         // target itself is decoded however late it comes, so the seek shows

@@ -1,7 +1,6 @@
 #include "engine/media/gst/LateFrameSkipper.h"
 
 #include "engine/media/gst/GstPtr.h"
-#include "engine/media/video/VideoSinkBin.h"
 
 #include <mutex>
 
@@ -13,12 +12,8 @@ bool CatchUpRule::decode(const Picture &picture)
     if (picture.segmentEmpty)
         return false;
     if (picture.keyFrame) {
-        // A key frame the sink would drop as too late is skipped too: its
-        // decoding, the dearest of its group, would show nothing.
-        if (skipping_ && picture.lateNs > VideoSinkBin::MaxLatenessNs)
-            return false;
-        // Otherwise decoded however late: the skip ends here, so the cell
-        // moves on even when no key frame comes in time.
+        // Decoded however late: the skip ends here, so the cell moves on
+        // even when no key frame comes in time.
         if (skipping_)
             resumedAt_ = picture.pts;
         skipping_ = false;

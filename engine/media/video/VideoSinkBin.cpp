@@ -8,6 +8,15 @@
 
 namespace {
 
+// A decoded frame is shown even when it comes late: dropping it would throw
+// away the work it cost, and a cell short of processor time would then show
+// nothing at all (a key frame ending a skip is late by its own decoding).
+// How late frames come is bounded before decoding, where shedding costs
+// nothing (`LateFrameSkipper`); the sink still reports its lateness, so a
+// late decoder leaves out the pictures nothing refers to. Only a frame more
+// than a second late, too far from the moment due, is dropped here.
+constexpr gint64 MaxLatenessNs = GST_SECOND;
+
 GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
 {
     if (sample)

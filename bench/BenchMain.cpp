@@ -8,7 +8,7 @@
 //   tessaplay_bench --reopen [--clips DIR | --clip FILM] [--n 6] [--openings 100]
 //                   [--file-limit 1024] [--seconds 1] [--json]
 // Children (started by the parent):
-//   tessaplay_bench --table CLIP --n N --fps F --seconds S [--speed]
+//   tessaplay_bench --table CLIP --n N --fps F --seconds S [--speed] [--paints]
 //   tessaplay_bench --plain CLIP --cell WxH --frames N
 //   tessaplay_bench --ceiling CLIP --cell WxH --decoders N --duration S
 //   tessaplay_bench --burst CLIP
@@ -82,6 +82,7 @@ int runTableChild(int argc, char **argv)
     settings.fps = optionValue(argc, argv, "--fps", QStringLiteral("30")).toDouble();
     settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("20")).toDouble();
     settings.measureSpeedChange = hasOption(argc, argv, "--speed");
+    settings.recordPaints = hasOption(argc, argv, "--paints");
     printResult(RunTable(settings));
     ReleaseGraphsAtExit();
     ShutdownMediaTeardown();

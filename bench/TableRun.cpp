@@ -197,6 +197,22 @@ Freeze longestFreeze(const std::vector<std::vector<PaintRecorder::Paint>> &paint
     return worst;
 }
 
+// Each cell's new pictures from `from` on, as [seconds after from, the
+// picture's place in the film in seconds].
+QJsonArray paintTimeline(const std::vector<std::vector<PaintRecorder::Paint>> &paints, double from)
+{
+    QJsonArray cells;
+    for (const std::vector<PaintRecorder::Paint> &cell : paints) {
+        QJsonArray timeline;
+        for (const PaintRecorder::Paint &p : cell) {
+            if (p.at >= from)
+                timeline.append(QJsonArray{p.at - from, p.streamSec});
+        }
+        cells.append(timeline);
+    }
+    return cells;
+}
+
 // The worst time over the loops from the loop's tick until every cell
 // painted a picture of its offset: within one frame of it, or of where the
 // cell has honestly got to since the tick. A cell that never did before the
@@ -398,6 +414,8 @@ QJsonObject RunTable(const TableRunSettings &settings)
     // where to look when it is long.
     out[QStringLiteral("frozen_cell")] = freeze.cell;
     out[QStringLiteral("frozen_after_s")] = freeze.from - allShownAt;
+    if (settings.recordPaints)
+        out[QStringLiteral("paints")] = paintTimeline(paints.paints, allShownAt);
     out[QStringLiteral("loops")] = static_cast<int>(loops.loops.size());
     // Of the loops' seeks, the share served by handing a pipeline on rather
     // than seeking.

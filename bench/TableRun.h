@@ -14,6 +14,9 @@ struct TableRunSettings {
     double warmupSec = 2.0; // after the opening, before counting starts
     double playSec = 20.0;  // from the opening to the last sample
     bool measureSpeedChange = false; // after the play time: speed_ms
+    // Every cell's new pictures in the result ("paints"): where to look when
+    // a cell freezes.
+    bool recordPaints = false;
 };
 
 // Runs in a process of its own (the peak memory is the process's) with a

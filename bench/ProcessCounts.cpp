@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <cstddef>
 #include <map>
+#include <thread>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -41,7 +44,15 @@ double heapInUseMegabytes()
 {
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizer's allocator serves malloc; glibc's figures stay empty.
-    return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / BytesPerMegabyte;
+    // It adds up its threads' counts without stopping them, and when the
+    // frees come out ahead it answers 1 byte: such an answer is asked again.
+    constexpr int Reads = 100;
+    std::size_t bytes = __sanitizer_get_current_allocated_bytes();
+    for (int read = 1; read < Reads && bytes <= 1; ++read) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bytes = __sanitizer_get_current_allocated_bytes();
+    }
+    return static_cast<double>(bytes) / BytesPerMegabyte;
 #else
     const struct mallinfo2 heap = mallinfo2();
     return static_cast<double>(heap.uordblks + heap.hblkhd) / BytesPerMegabyte;

@@ -35,10 +35,9 @@ ProcessCounts countsNow()
 // The slack the counts are allowed after a close: pooled threads and the
 // odd descriptor of a library come and go on their own.
 constexpr int CountSlack = 10;
-// Memory after a close may exceed that after the first close (or at the
-// start, if more) by this share, or by this many MB where the share is
-// smaller (a few MB of the heap come and go between closes; a table kept
-// alive holds far more).
+// Memory after a close may exceed that after the first close by this
+// share, or by this many MB where the share is smaller (a few MB of the
+// heap come and go between closes; a table kept alive holds far more).
 constexpr double MemoryGrowth = 0.10;
 constexpr double MemorySlackMegabytes = 8.0;
 // Threads that finish their work end at once; idle pooled threads are
@@ -158,16 +157,10 @@ TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
                           << DescriptorKinds().toStdString() << "), " << now.threads << " threads; at the start "
                           << start.descriptors << " and " << start.threads;
         const double heldMb = HeldMegabytes(now);
-        if (opening == 1) {
-            // From the larger of the start and the first close: under the
-            // address sanitizer either may read far too low (its counts of
-            // what is allocated are gathered from the threads' own without
-            // a lock, and read as nothing when the frees come out ahead).
-            const double baseMb = std::max(heldMb, HeldMegabytes(start));
-            allowedMb = baseMb + std::max(baseMb * MemoryGrowth, MemorySlackMegabytes);
-        } else {
+        if (opening == 1)
+            allowedMb = heldMb + std::max(heldMb * MemoryGrowth, MemorySlackMegabytes);
+        else
             EXPECT_LE(heldMb, allowedMb) << "after close " << opening;
-        }
         if (HasFailure())
             return;
     }

@@ -3,15 +3,16 @@
 #include <QDir>
 #include <QFile>
 
-#include <chrono>
-#include <cstddef>
 #include <map>
-#include <thread>
 
 #include <malloc.h>
 #include <unistd.h>
 
 #ifdef __SANITIZE_ADDRESS__
+#include <chrono>
+#include <cstddef>
+#include <thread>
+
 // The sanitizer's runtime has it; GCC 12 ships no header that declares it.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif

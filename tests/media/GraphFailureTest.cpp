@@ -286,8 +286,8 @@ TEST(BrokenFileMemory, AFailedTableLetsGoOfItsDecodersMemory)
         },
         15s);
     ::testing::internal::GetCapturedStderr();
-    std::printf("[ figures  ] %d graphs, MB allocated: %.0f playing, %.0f fed noise, %.0f after failing\n", Graphs, before,
-                fed, after);
+    std::printf("[ figures  ] %d graphs, MB allocated: %.0f playing, %.0f fed noise, %.0f after failing\n", Graphs,
+                before, fed, after);
     EXPECT_LT(after, before + AllowedMegabytesPerGraph * Graphs);
     for (TestGraph &g : graphs)
         g.release();

@@ -1,16 +1,22 @@
 // Every decoder a cell's playbin plugs in is held to one decoding thread,
-// and libav decoders decode into their own memory.
+// and libav decoders decode into their own memory. Once decoded, a picture
+// is dropped for lateness by the sink alone.
 #include "engine/media/gst/DecoderSettings.h"
 #include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/LateFrameSkipper.h"
+#include "engine/media/video/FrameMailbox.h"
+#include "engine/media/video/VideoSinkBin.h"
 #include "tests/media/GraphTestKit.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,5 +77,48 @@ INSTANTIATE_TEST_SUITE_P(
                       DecoderCase{"Vp8Threads", Vp8VorbisWebmRecipe, "vp8dec", "threads", 1},
                       DecoderCase{"Vp9Threads", Vp9OnlyWebmRecipe, "vp9dec", "threads", 1}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The picture end as a cell has it: playbin puts converters before the
+// video filter and before the sink, which handle lateness reports by
+// default. Each element that could drop a late picture after the decoder
+// had spent its work on it must not.
+TEST(LatePictures, OnlyTheSinkDropsThemOnceDecoded)
+{
+    const QString path = ClipPath(H264AacMp4Recipe());
+    ASSERT_FALSE(path.isEmpty());
+    VideoSinkBin pictures(std::make_shared<FrameMailbox>());
+    ASSERT_TRUE(pictures.scaler() && pictures.sink());
+    GstElementPtr playbin = MakeElement("playbin");
+    ASSERT_TRUE(playbin);
+    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr));
+    g_object_set(playbin.get(), "uri", uri.get(), "video-filter", pictures.scaler(), "video-sink", pictures.sink(),
+                 "audio-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
+    // A cell's playbin: no colour balance.
+    gst_util_set_object_arg(G_OBJECT(playbin.get()), "flags", "video+audio+soft-volume");
+    TuneDecoders(playbin.get(), std::make_shared<CatchUpState>());
+    gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
+    ASSERT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(playbin.get(), nullptr, nullptr, 20 * GST_SECOND));
+
+    std::vector<std::string> dropping;
+    std::vector<std::string> seen;
+    VisitElementsUntil(playbin.get(), [&](GstElement *element) {
+        GstElementFactory *factory = gst_element_get_factory(element);
+        if (factory)
+            seen.emplace_back(GST_OBJECT_NAME(factory));
+        if (GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK) ||
+            !g_object_class_find_property(G_OBJECT_GET_CLASS(element), "qos"))
+            return false;
+        gboolean qos = FALSE;
+        g_object_get(element, "qos", &qos, nullptr);
+        if (qos)
+            dropping.emplace_back(GST_OBJECT_NAME(element));
+        return false;
+    });
+    gst_element_set_state(playbin.get(), GST_STATE_NULL);
+    // The elements the rule is about are there.
+    for (const char *expected : {"avdec_h264", "videoconvert", "videoscale", "videoflip"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
+    EXPECT_TRUE(dropping.empty()) << "drops late pictures: " << testing::PrintToString(dropping);
+}
 
 } // namespace

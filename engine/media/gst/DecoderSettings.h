@@ -34,7 +34,8 @@ void LimitDecoderThreads(GstElement *bin);
 
 // The settings a table cell's graph decodes with: one thread, pictures
 // decoded into the decoder's own memory, damaged pictures left out, room to
-// decode ahead, and video
-// input skipped to the next key frame while the graph is far behind
-// (LateFrameSkipper.h), which `catchUp` shares with the graph.
+// decode ahead, no picture dropped for lateness by the decoder or
+// playbin's converters after it, and video input skipped to the next key
+// frame while the graph is far behind (LateFrameSkipper.h), which `catchUp`
+// shares with the graph.
 void TuneDecoders(GstElement *bin, std::shared_ptr<CatchUpState> catchUp);

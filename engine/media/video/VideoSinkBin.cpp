@@ -131,6 +131,9 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     // the size is fixed, so a tag that arrives after the first caps only
     // changes what the sink gets, which takes any size.
     gst_util_set_object_arg(G_OBJECT(flip.get()), "video-direction", "auto");
+    // Nor does it drop late frames: on a busy table it dropped four in ten
+    // of the frames decoded and scaled, even where it turns nothing.
+    g_object_set(flip.get(), "qos", FALSE, nullptr);
     g_object_set(sink.get(), "qos", TRUE, "max-lateness", MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 

@@ -3,8 +3,9 @@
 // scaler (videoconvertscale) turns every frame into 32-bit pixels at the
 // video window's size right in the decoding thread, the small frame is
 // turned upright (videoflip, following the stream's orientation tag), and an
-// appsink leaves the newest one in the graph's mailbox. Late frames are
-// dropped, and the sink's QoS reports let the decoder skip work under load.
+// appsink leaves the newest one in the graph's mailbox. Only the sink drops
+// a frame for lateness (one more than a second late), and its QoS reports
+// let the decoder skip work under load.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"

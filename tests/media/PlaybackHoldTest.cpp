@@ -2,7 +2,8 @@
 // the first buffer that reaches past it, however far past (a busy decoder
 // skipped ahead). At a stop, a stream that starts past it (a seek beyond
 // it) plays on; at a seek's landing the first buffer goes through and the
-// next one waits, wherever the stream stands.
+// next one waits, wherever the stream stands. A buffer held at a stop after
+// a gap (the decoder skipped to it) is shown at once, and still waits.
 #include "engine/media/gst/PlaybackHold.h"
 #include "tests/support/PollUntil.h"
 
@@ -26,9 +27,12 @@ struct HoldCase {
     std::vector<int> passedMs;
     bool held;
     PlaybackHold::Past past = PlaybackHold::Past::PlaysOn;
+    // The held buffer shown at once, if any.
+    std::vector<int> shownEarlyMs = {};
 };
 
 constexpr auto Landing = PlaybackHold::Past::Held;
+constexpr auto Stop = PlaybackHold::Past::PlaysOn;
 
 void PrintTo(const HoldCase &c, std::ostream *os)
 {
@@ -113,14 +117,22 @@ TEST_P(HoldOfAStream, StopsWhereTheStreamFirstReachesPastTheMoment)
 {
     const HoldCase &c = GetParam();
     HeldStream stream;
+    std::mutex shownMutex;
+    std::vector<int> shownEarly;
     {
         PlaybackHold hold({stream.sink()});
+        hold.showHeldPictureEarly(stream.sink(), [&](GstSamplePtr sample) {
+            std::lock_guard lock(shownMutex);
+            shownEarly.push_back(static_cast<int>(GST_BUFFER_PTS(gst_sample_get_buffer(sample.get())) / GST_MSECOND));
+        });
         if (c.holdMs)
             hold.holdBefore(static_cast<gint64>(*c.holdMs) * GST_MSECOND, hold.ask(), c.past);
         stream.play(c.sentMs);
         EXPECT_EQ(stream.passedWhen(c.passedMs.size()), c.passedMs);
         EXPECT_EQ(hold.held(), c.held);
     } // letting go of the hold releases the held buffer before the stream stops
+    std::lock_guard lock(shownMutex);
+    EXPECT_EQ(shownEarly, c.shownEarlyMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"ReachingTheMoment", {0, 100, 200, 300, 400, 500}, 300, {0, 100, 200}, true},
         HoldCase{"StraddlingTheMoment", {0, 100, 200, 300, 400}, 250, {0, 100}, true},
         // A decoder that skipped ahead to a key frame of the next stretch:
-        // held there, for the next cell to take at the loop.
-        HoldCase{"SkippedFarPastTheMoment", {0, 100, 200, 1700, 1800}, 1000, {0, 100, 200}, true},
+        // held there, for the next cell to take at the loop, and shown now.
+        HoldCase{"SkippedFarPastTheMoment", {0, 100, 200, 1700, 1800}, 1000, {0, 100, 200}, true, Stop, {1700}},
+        // Skipped to a key frame that straddles the moment.
+        HoldCase{"SkippedToStraddleTheMoment", {0, 100, 900, 1000}, 950, {0, 100}, true, Stop, {900}},
         HoldCase{"StartingPastTheMoment", {1500, 1600, 1700}, 1000, {1500, 1600, 1700}, false},
         HoldCase{"NoHold", {0, 100, 1700}, std::nullopt, {0, 100, 1700}, false},
         HoldCase{"LandingBeforeTheMoment", {0, 100, 200, 300}, 150, {0}, true, Landing},

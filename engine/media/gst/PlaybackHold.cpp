@@ -15,6 +15,7 @@ struct PlaybackHold::Input {
     GstClockTime lastEnd = GST_CLOCK_TIME_NONE;
     gint64 holdNs = -1;
     PlaybackHold::Past past = PlaybackHold::Past::PlaysOn;
+    PlaybackHold::ShowPicture showEarly;
     std::atomic<bool> held{false};
 
     Input() { gst_segment_init(&segment, GST_FORMAT_UNDEFINED); }
@@ -68,14 +69,25 @@ GstPadProbeReturn watchInput(GstPad *, GstPadProbeInfo *info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+// Whether a buffer leaves a gap of half a picture or more after the last
+// one that went through: the decoder skipped the pictures between.
+bool skippedTo(GstClockTime start, GstClockTime end, GstClockTime lastEnd)
+{
+    if (!GST_CLOCK_TIME_IS_VALID(lastEnd) || start <= lastEnd)
+        return false;
+    const GstClockTime halfPicture = GST_CLOCK_TIME_IS_VALID(end) && end > start ? (end - start) / 2 : GST_MSECOND;
+    return start - lastEnd >= halfPicture;
+}
+
 // Blocks the buffer that reaches past the hold, coming from before it; lets
 // every other buffer pass.
-GstPadProbeReturn holdInput(GstPad *, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn holdInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     Input *input = static_cast<std::shared_ptr<Input> *>(data)->get();
-    std::lock_guard lock(input->mutex);
+    std::unique_lock lock(input->mutex);
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     GstClockTime start, end;
-    streamSpan(input->segment, GST_PAD_PROBE_INFO_BUFFER(info), start, end);
+    streamSpan(input->segment, buffer, start, end);
     if (!GST_CLOCK_TIME_IS_VALID(start) || input->holdNs < 0)
         return GST_PAD_PROBE_PASS;
     const auto hold = static_cast<GstClockTime>(input->holdNs);
@@ -95,6 +107,13 @@ GstPadProbeReturn holdInput(GstPad *, GstPadProbeInfo *info, gpointer data)
     if (!holdIt)
         return GST_PAD_PROBE_PASS;
     input->held = true;
+    if (input->showEarly && input->past == PlaybackHold::Past::PlaysOn && skippedTo(start, end, input->lastEnd)) {
+        const GstCapsPtr caps(gst_pad_get_current_caps(pad));
+        GstSamplePtr sample(gst_sample_new(buffer, caps.get(), &input->segment, nullptr));
+        const PlaybackHold::ShowPicture show = input->showEarly;
+        lock.unlock(); // what shows it takes locks of its own
+        show(std::move(sample));
+    }
     return GST_PAD_PROBE_OK; // blocks until the probe is removed or a flush
 }
 
@@ -167,6 +186,17 @@ void PlaybackHold::setHold(std::optional<gint64> ns, Past past)
                 holdInput, new std::shared_ptr<Input>(input), forgetInput);
             std::lock_guard lock(input->mutex);
             input->holdProbe = probe;
+        }
+    }
+}
+
+void PlaybackHold::showHeldPictureEarly(GstElement *sink, ShowPicture show)
+{
+    const GstPadPtr pad(sink ? gst_element_get_static_pad(sink, "sink") : nullptr);
+    for (const std::shared_ptr<Input> &input : inputs_) {
+        if (input->pad == pad) {
+            std::lock_guard lock(input->mutex);
+            input->showEarly = show;
         }
     }
 }

@@ -8,11 +8,20 @@
 // stream that starts past it (a seek beyond, a pipeline that already
 // passed) is not held. A flush or a state change to READY lets the held
 // buffer go.
+//
+// A picture stream whose decoder skipped to a key frame past the stop would
+// leave its cell on its last picture until the loop: on a heavy table whose
+// stretches are shorter than the file's key-frame interval, one cell in six
+// has no key frame in its stretch and showed nothing, loop after loop. The
+// held key frame can be shown at once instead (showHeldPictureEarly): it is
+// less than a key-frame interval ahead of the cell's moment, since the
+// picture the skip started from was already late.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +55,14 @@ public:
     // and set later on another one is not set once a newer one was asked
     // for, so an old stop never comes back after a newer order.
     void holdBefore(std::optional<gint64> ns, guint64 asked, Past past = Past::PlaysOn);
+
+    // Called on the streaming thread with the picture the sink's input holds
+    // at a stop when it leaves a gap after the last one that went through
+    // (the decoder skipped the pictures between), with the input's caps and
+    // segment. The picture still waits at the hold for the next cell.
+    using ShowPicture = std::function<void(GstSamplePtr)>;
+    // Set once, before the first hold.
+    void showHeldPictureEarly(GstElement *sink, ShowPicture show);
 
     // Whether a sink's input is held now.
     bool held() const;

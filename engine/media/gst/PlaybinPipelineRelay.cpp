@@ -11,6 +11,7 @@
 #include "engine/media/gst/PlaybackHold.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoSinkBin.h"
 
 #include <QCoreApplication>
@@ -86,8 +87,13 @@ gint64 PlaybinPipeline::halfFrameNs() const
 
 std::shared_ptr<PlaybackHold> PlaybinPipeline::holdRef()
 {
-    if (!hold_ && videoSink_)
+    if (!hold_ && videoSink_) {
         hold_ = std::make_shared<PlaybackHold>(std::vector<GstElement *>{videoSink_->sink(), audioSink_.get()});
+        // A cell whose decoder skipped to a key frame past its stop shows it
+        // while its stretch plays rather than standing still until the loop.
+        hold_->showHeldPictureEarly(videoSink_->sink(),
+                                    [mailbox = mailbox_](GstSamplePtr picture) { mailbox->put(std::move(picture)); });
+    }
     return hold_;
 }
 

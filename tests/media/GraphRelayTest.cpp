@@ -5,8 +5,6 @@
 // and shows its picture at once; the first takes the table's spare, which
 // waits at its target, and the pipeline left over becomes the next spare.
 #include "engine/Truncate.h"
-#include "engine/media/gst/LoopSpare.h"
-#include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
@@ -150,34 +148,6 @@ TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPic
     EXPECT_TRUE(PollUntil([&] { return b.position() > 3.0; }, 10s));
     EXPECT_NEAR(b.position() - a.position(), 2.0, 1.0 / Fps);
     EXPECT_NEAR(b.shown() - a.shown(), 2 * Fps, 1);
-}
-
-// A loop that comes while the table's spare is still on its way to where
-// the first cell begins (a heavy film on busy cores) gives it to that cell
-// all the same: its seek has had a head start on any the loop could make.
-// The cell shows its target's picture once the spare has landed.
-TEST_F(GraphRelay, TheFirstCellTakesTheSpareStillOnItsWay)
-{
-    ASSERT_FALSE(HasFatalFailure());
-    Cell &a = addCell(table, 0);
-    Cell &b = addCell(table, 200);
-    seekTogether({{&a, 0.0}, {&b, 2.0}});
-    ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
-    // Sent elsewhere and back: its seek to the start is under way.
-    const spare::Table key{clip, &table};
-    spare::AimAt(key, GST_SECOND, 1.0, nullptr);
-    spare::AimAt(key, 0, 1.0, nullptr);
-
-    const long long served = relay::SeeksServedWithoutSeeking();
-    const int aBefore = a.shown(), bBefore = b.shown();
-    QElapsedTimer since;
-    since.start();
-    seekTogether({{&a, 0.0}, {&b, 2.0}});
-    expectStartsAt(b, bBefore, 2.0, since);
-    expectStartsAt(a, aBefore, 0.0, since);
-    EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 2);
-    EXPECT_TRUE(PollUntil([&] { return b.position() > 3.0; }, 10s));
-    EXPECT_NEAR(b.position() - a.position(), 2.0, 1.0 / Fps);
 }
 
 // A cell waits at its stop for the loop; when the loop does not come (the

@@ -40,10 +40,10 @@ void sendToWait(Spare &s, gint64 ns, double rate)
 
 namespace spare {
 
-std::unique_ptr<PlaybinPipeline> TakeAimedAt(const Table &table, gint64 ns, double rate)
+std::unique_ptr<PlaybinPipeline> TakeWaitingAt(const Table &table, gint64 ns, double rate)
 {
     const auto it = find(table);
-    if (it == spares().end() || !it->pipeline->aimsAt(ns, rate))
+    if (it == spares().end() || !it->pipeline->waitsAt(ns, rate))
         return nullptr;
     std::unique_ptr<PlaybinPipeline> pipeline = std::move(it->pipeline);
     spares().erase(it);

@@ -24,11 +24,8 @@ struct Table {
     const QObject *owner = nullptr;
 };
 
-// The table's spare, taken from it, if it was sent to wait at ns at `rate`:
-// prerolled there, or still on its way (a heavy film on busy cores). Then
-// too it is there sooner than the pipeline the loop leaves over, which
-// would only start seeking now, a whole stretch after the spare did.
-std::unique_ptr<PlaybinPipeline> TakeAimedAt(const Table &table, gint64 ns, double rate);
+// The table's spare, taken from it, if it waits prerolled at ns at `rate`.
+std::unique_ptr<PlaybinPipeline> TakeWaitingAt(const Table &table, gint64 ns, double rate);
 
 // At a loop: the table's spare waits at ns at `rate` from now. The
 // pipeline left over by the loop, if any, becomes the spare.

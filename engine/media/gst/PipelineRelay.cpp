@@ -74,14 +74,14 @@ void resolveTable(const std::vector<Entry> &table)
     const bool loops = isTable && std::any_of(picks.begin(), picks.end(), [](const RelayPick &p) { return p.standsThere; });
 
     // At a loop, the seek no pipeline stands at (the film's start) takes the
-    // table's spare if it was sent there; the pipeline it would have got, the
+    // table's spare if it waits there; the pipeline it would have got, the
     // one at the film's end, becomes the next spare.
     const spare::Table key{table.front().graph->relayFile(), table.front().graph->relayOwner()};
     std::optional<std::size_t> spareFor;
     std::unique_ptr<PlaybinPipeline> spare;
     for (std::size_t k = 0; loops && k < waiting.size() && !spare; ++k) {
         if (!picks[k].standsThere && seeks[k].playing) {
-            spare = spare::TakeAimedAt(key, seeks[k].targetNs, seeks[k].rate);
+            spare = spare::TakeWaitingAt(key, seeks[k].targetNs, seeks[k].rate);
             if (spare)
                 spareFor = k;
         }

@@ -102,11 +102,8 @@ public:
     // A table's spare (LoopSpare.h): paused, it seeks to ns at `rate` and
     // waits there, its first picture and sound prerolled, for the loop.
     HRESULT waitAt(gint64 ns, double rate);
-    // Whether it was sent to wait within half a frame of ns at `rate` and
-    // has not failed: prerolled there, or still on its way. Run from there
-    // before it has landed, it goes on from its target once it does, behind
-    // by what the landing took.
-    bool aimsAt(gint64 ns, double rate);
+    // Whether it waits prerolled within half a frame of ns at `rate`.
+    bool waitsAt(gint64 ns, double rate);
     // Plays on from where it waits, as for a seek to targetNs on the time
     // line of the seeks made together with this one, and stops next before
     // `next`.

@@ -277,15 +277,20 @@ HRESULT PlaybinPipeline::waitAt(gint64 ns, double rate)
     return hr;
 }
 
-bool PlaybinPipeline::aimsAt(gint64 ns, double rate)
+bool PlaybinPipeline::waitsAt(gint64 ns, double rate)
 {
     if (!rendered_ || target_ == GST_STATE_PLAYING || rate != rate_)
         return false;
     readBus();
-    if (failure_ || parked_ || atEnd_)
+    if (failure_ || parked_ || atEnd_ || *seeksMade_ < seeksPosted_)
         return false;
     const gint64 distance = originNs_ > ns ? originNs_ - ns : ns - originNs_;
-    return distance <= halfFrameNs();
+    if (distance > halfFrameNs())
+        return false;
+    // The seek's picture and sound have reached the sinks.
+    GstSegment segment;
+    return sinkSegment(segment) &&
+           gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_SUCCESS;
 }
 
 HRESULT PlaybinPipeline::runFrom(gint64 targetNs, std::optional<gint64> next)

@@ -81,7 +81,7 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
     // The converters playbin puts before the video filter and before the
     // sink pass the pictures through, but would drop those the sink reports
     // late, after they were decoded: nothing after the decoder drops a
-    // picture for lateness but the sink, for one more than a second late.
+    // picture for lateness but the sink, for one more than two seconds late.
     if (full && (madeBy(element, "videoconvert") || madeBy(element, "videoscale"))) {
         setIntProperty(element, "qos", 0);
         return;

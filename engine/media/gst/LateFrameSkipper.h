@@ -13,8 +13,8 @@
 // has to work its way up from the key frame before it). Only a run-up so
 // slow that its target is due more than a second ago when it is still on
 // its way (a table far too heavy for the machine) goes on to the next key
-// frame instead: the target would come too late to be shown, and a cell
-// could spend all its share on run-ups that show nothing.
+// frame instead: the target would come later still once decoded, and a
+// cell could spend all its share on run-ups that show little or nothing.
 //
 // A segment that ends where it starts (a seek past the end of the picture of
 // a film whose sound goes on) shows no picture at all: nothing of it is

@@ -14,8 +14,12 @@ namespace {
 // How late frames come is bounded before decoding, where shedding costs
 // nothing (`LateFrameSkipper`); the sink still reports its lateness, so a
 // late decoder leaves out the pictures nothing refers to. Only a frame more
-// than a second late, too far from the moment due, is dropped here.
-constexpr gint64 MaxLatenessNs = GST_SECOND;
+// than two seconds late, further from the moment due than most films' key
+// frames are apart, is dropped here. (At one second, a 1080p table on two
+// cores dropped a third of the frames it had decoded: a frame that enters
+// a decoder in time leaves it after the frames it is reordered behind, each
+// of them slow on cores shared by 36 decoders.)
+constexpr gint64 MaxLatenessNs = 2 * GST_SECOND;
 
 GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
 {

@@ -4,7 +4,7 @@
 // video window's size right in the decoding thread, the small frame is
 // turned upright (videoflip, following the stream's orientation tag), and an
 // appsink leaves the newest one in the graph's mailbox. Only the sink drops
-// a frame for lateness (one more than a second late), and its QoS reports
+// a frame for lateness (one more than two seconds late), and its QoS reports
 // let the decoder skip work under load.
 #pragma once
 

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <sched.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,31 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// Holds the calling thread, and the threads it starts, to one processor
+// while it lives.
+class OneProcessor {
+public:
+    OneProcessor()
+    {
+        sched_getaffinity(0, sizeof(before_), &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof(before_), &before_); }
+    OneProcessor(const OneProcessor &) = delete;
+    OneProcessor &operator=(const OneProcessor &) = delete;
+
+private:
+    cpu_set_t before_{};
+};
 
 class GraphPlayback : public ::testing::Test {
 protected:
@@ -230,6 +256,41 @@ TEST_F(GraphPlayback, PlayedToTheEndStandsAtTheDuration)
     ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 1.0));
     EXPECT_LT(position(), 1.1);
     EXPECT_TRUE(PollUntil([&] { return position() > 1.3 && position() < 5.0; }));
+}
+
+// A graph far behind at the film's end skips its last pictures, which no
+// key frame follows: the picture sink then stands at its stream's end, while
+// the sound and the clock go on towards it. The position goes on with the
+// clock, never ahead of it: a table whose last cell reported the end early
+// looped before its other cells had reached their stops, and every cell
+// sought afresh. Here the lag is a seek's run-up through a film of one key
+// frame, too long to be worth decoding on one processor.
+TEST(FilmsEndSkipped, PositionGoesOnWithTheClock)
+{
+    const OneProcessor oneProcessor; // the graph's threads start on it
+    QWidget panel;
+    panel.resize(320, 240);
+    panel.show();
+    ClipRecipe recipe = H264AacMp4Recipe();
+    recipe.fileName = QStringLiteral("h264_aac_one_key_frame.mp4");
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.seconds = 120.0;
+    recipe.keyframeInterval = 120 * recipe.fps;
+    TestGraph g;
+    OpenInPanel(g, panel, ClipPath(recipe));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_GE(g.control->Run(), 0);
+    constexpr double Target = 118.0;
+    ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), Target));
+    const Clock::time_point start = Clock::now();
+    double ahead = -1.0;
+    while (secondsSince(start) < 1.8) {
+        ProcessEventsFor(std::chrono::milliseconds(40));
+        ahead = std::max(ahead, PositionSeconds(g.seek.get()) - Target - secondsSince(start));
+    }
+    g.release();
+    EXPECT_LT(ahead, 0.1) << "the position ran ahead of the clock";
 }
 
 // Graphs seeked in one go share one time line, however long it takes to

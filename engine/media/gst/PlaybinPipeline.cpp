@@ -326,8 +326,18 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         return S_OK;
     }
     gint64 ns = -1;
-    if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+    if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0) {
+        // A sink whose stream has ended says so with the end of its segment
+        // at once: a decoder that skipped the film's last pictures (no key
+        // frame after them) put the picture sink there while the sound
+        // still played, and a table whose last cell said so looped early,
+        // before its other cells had reached their stops, so that every
+        // cell sought afresh. The film is never further on than its time
+        // line.
+        if (target_ == GST_STATE_PLAYING)
+            ns = std::min(ns, timeLineNs() + 2 * halfFrameNs());
         lastPositionNs_ = ns;
+    }
     units = nsToUnits(lastPositionNs_);
     return S_OK;
 }

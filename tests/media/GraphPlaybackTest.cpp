@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <sched.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>

@@ -78,14 +78,15 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
         letDecoderWorkAhead(element);
         return;
     }
-    // The converters playbin puts before the video filter and before the
-    // sink pass the pictures through, but would drop those the sink reports
-    // late, after they were decoded: nothing after the decoder drops a
-    // picture for lateness but the sink, for one more than two seconds late.
-    if (full && (madeBy(element, "videoconvert") || madeBy(element, "videoscale"))) {
+    // A late picture is still decoded only if it will be shown: no element
+    // but the sink (for one more than two seconds late) drops it for
+    // lateness, neither the decoder nor what playbin puts after it (the
+    // converters before the video filter and before the sink, which handle
+    // lateness reports by default). Shedding happens before decoding: the
+    // decoder leaves out pictures nothing refers to while the sink reports
+    // it late, and a cell far behind skips to the next key frame.
+    if (full && !GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK))
         setIntProperty(element, "qos", 0);
-        return;
-    }
     if (!IsDecoder(element))
         return;
     const gchar *klass = klassOf(element);
@@ -99,16 +100,8 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
     // is left out: the cell holds its last good picture instead of grey
     // blocks.
     setIntProperty(element, "output-corrupt", 0); // avdec_*
-    if (std::strstr(klass, "Video")) {
-        // A late picture is still decoded only if it will be shown: the
-        // decoder neither drops what it has decoded for lateness, nor is
-        // anything later in the graph allowed to (see `VideoSinkBin`).
-        // Shedding happens before decoding: the decoder leaves out pictures
-        // nothing refers to while the sink reports it late, and a cell far
-        // behind skips to the next key frame.
-        setIntProperty(element, "qos", 0); // GstVideoDecoder
+    if (std::strstr(klass, "Video"))
         SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->catchUp);
-    }
 }
 
 void dropTuning(gpointer data, GClosure *)

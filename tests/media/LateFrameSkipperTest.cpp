@@ -2,11 +2,15 @@
 // each with how late it already is; far behind, the input skips to the next
 // key frame, and nothing is skipped while the graph keeps up. The picture a
 // seek lands on is skipped only when its run-up is hopelessly late, and a
-// skip never ends in pictures that refer to what it skipped.
+// skip never ends in pictures that refer to what it skipped. At the sink, a
+// key frame too late to be shown there is shown at once instead.
 #include "engine/media/gst/LateFrameSkipper.h"
+#include "tests/support/PollUntil.h"
 
+#include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -149,5 +153,98 @@ TEST(CatchUpReset, AFlushEndsTheSkippingAndSettlesAgain)
     EXPECT_TRUE(Decode(rule, {Settling, false, true}));
     EXPECT_FALSE(Decode(rule, {Settling + 1, false, false}));
 }
+
+// appsrc ! fakesink on a time line the test sets: after a first picture
+// that prerolls, one picture reaches the sink as late as the case says.
+struct LateKeyFrameCase {
+    const char *name;
+    bool keyFrame;
+    int lateMs;
+    bool lineStands;
+    bool shown; // expected: handed over at once
+};
+
+void PrintTo(const LateKeyFrameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LateKeyFrame : public ::testing::TestWithParam<LateKeyFrameCase> {};
+
+constexpr GstClockTimeDiff SinkMaxLatenessNs = 500 * Ms;
+constexpr GstClockTime PictureNs = 40 * GST_MSECOND;
+
+GstBuffer *PictureAt(GstClockTime pts, bool keyFrame)
+{
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, 1, nullptr);
+    GST_BUFFER_PTS(buffer) = pts;
+    GST_BUFFER_DURATION(buffer) = PictureNs;
+    if (!keyFrame)
+        GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+    return buffer;
+}
+
+TEST_P(LateKeyFrame, IsShownAtOnceOnlyWhenTheSinkWouldDropIt)
+{
+    const LateKeyFrameCase &c = GetParam();
+    const GstElementPtr pipeline(gst_pipeline_new(nullptr));
+    GstElement *source = gst_element_factory_make("appsrc", nullptr);
+    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+    ASSERT_TRUE(source && sink);
+    g_object_set(source, "format", GST_FORMAT_TIME, nullptr);
+    g_object_set(sink, "sync", FALSE, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline.get()), source, sink, nullptr);
+    ASSERT_TRUE(gst_element_link(source, sink));
+
+    auto state = std::make_shared<CatchUpState>();
+    std::atomic<int> shown{0};
+    std::atomic<GstClockTime> shownPts{GST_CLOCK_TIME_NONE};
+    ShowKeyFramesTooLateForTheSink(sink, pipeline.get(), SinkMaxLatenessNs, state, [&](GstSamplePtr sample) {
+        shownPts = GST_BUFFER_PTS(gst_sample_get_buffer(sample.get()));
+        ++shown;
+    });
+    std::atomic<int> reached{0}; // counted after the watch has seen it
+    const GstPadPtr input(gst_element_get_static_pad(sink, "sink"));
+    gst_pad_add_probe(
+        input.get(), GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *, gpointer count) {
+            ++*static_cast<std::atomic<int> *>(count);
+            return GST_PAD_PROBE_OK;
+        },
+        &reached, nullptr);
+
+    // The test sets the base time.
+    gst_element_set_start_time(pipeline.get(), GST_CLOCK_TIME_NONE);
+    const auto clock = GstRef<GstClock>::adopt(gst_system_clock_obtain());
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline.get()), clock.get());
+    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+    gst_app_src_push_buffer(GST_APP_SRC(source), PictureAt(0, true));
+    ASSERT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(pipeline.get(), nullptr, nullptr, 10 * GST_SECOND));
+    ASSERT_TRUE(PollUntil([&] { return reached == 1; }));
+    EXPECT_EQ(0, shown) << "the picture that prerolls";
+
+    const GstClockTime pts = 10 * PictureNs;
+    const GstClockTime now = gst_clock_get_time(clock.get());
+    gst_element_set_base_time(pipeline.get(), now - pts - static_cast<GstClockTime>(c.lateMs) * GST_MSECOND);
+    state->lineStands = c.lineStands;
+    gst_app_src_push_buffer(GST_APP_SRC(source), PictureAt(pts, c.keyFrame));
+    ASSERT_TRUE(PollUntil([&] { return reached == 2; }));
+    EXPECT_EQ(c.shown ? 1 : 0, shown.load());
+    if (c.shown) {
+        EXPECT_EQ(pts, shownPts.load());
+    }
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtTheSink, LateKeyFrame,
+    ::testing::Values(LateKeyFrameCase{"KeyFrameTooLateForTheSink", true, 900, false, true},
+                      // The sink lets it be late by its length on top.
+                      LateKeyFrameCase{"KeyFrameTheSinkStillShows", true, 520, false, false},
+                      LateKeyFrameCase{"KeyFrameInTime", true, 0, false, false},
+                      LateKeyFrameCase{"PictureThatNeedsOthers", false, 900, false, false},
+                      // Late only by the wait for the others.
+                      LateKeyFrameCase{"WhileTheTimeLineStands", true, 900, true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

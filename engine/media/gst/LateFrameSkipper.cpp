@@ -1,8 +1,7 @@
 #include "engine/media/gst/LateFrameSkipper.h"
 
-#include "engine/media/gst/GstPtr.h"
-
 #include <mutex>
+#include <utility>
 
 bool CatchUpRule::decode(const Picture &picture)
 {
@@ -143,6 +142,49 @@ void dropWatch(gpointer data)
     delete static_cast<InputWatch *>(data);
 }
 
+struct LateKeyFrameWatch {
+    GWeakRef graph; // the graph owns the sink
+    GstClockTimeDiff sinkMaxLatenessNs;
+    std::shared_ptr<CatchUpState> state;
+    std::function<void(GstSamplePtr)> show;
+
+    LateKeyFrameWatch(GstElement *graphElement, GstClockTimeDiff maxLatenessNs, std::shared_ptr<CatchUpState> shared,
+                      std::function<void(GstSamplePtr)> showPicture)
+        : sinkMaxLatenessNs(maxLatenessNs), state(std::move(shared)), show(std::move(showPicture))
+    {
+        g_weak_ref_init(&graph, graphElement);
+    }
+    ~LateKeyFrameWatch() { g_weak_ref_clear(&graph); }
+    LateKeyFrameWatch(const LateKeyFrameWatch &) = delete;
+    LateKeyFrameWatch &operator=(const LateKeyFrameWatch &) = delete;
+};
+
+GstPadProbeReturn showKeyFrameIfTooLate(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    auto *watch = static_cast<LateKeyFrameWatch *>(data);
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer || GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) || watch->state->lineStands)
+        return GST_PAD_PROBE_OK;
+    const GstEventPtr segmentEvent(gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0));
+    const GstElementPtr sink(gst_pad_get_parent_element(pad));
+    const GstElementPtr graph(static_cast<GstElement *>(g_weak_ref_get(&watch->graph)));
+    if (!segmentEvent || !sink || !graph)
+        return GST_PAD_PROBE_OK;
+    GstSegment segment;
+    gst_event_copy_segment(segmentEvent.get(), &segment);
+    CatchUpRule::Picture picture;
+    picture.pts = GST_BUFFER_PTS(buffer);
+    placePicture(sink.get(), graph.get(), segment, picture);
+    // The sink lets a picture be late by its own length on top.
+    const GstClockTimeDiff length =
+        GST_BUFFER_DURATION_IS_VALID(buffer) ? static_cast<GstClockTimeDiff>(GST_BUFFER_DURATION(buffer)) : 0;
+    if (!picture.inSegment || picture.lateNs <= watch->sinkMaxLatenessNs + length)
+        return GST_PAD_PROBE_OK;
+    const GstCapsPtr caps(gst_pad_get_current_caps(pad));
+    watch->show(GstSamplePtr(gst_sample_new(buffer, caps.get(), &segment, nullptr)));
+    return GST_PAD_PROBE_OK;
+}
+
 } // namespace
 
 void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::shared_ptr<CatchUpState> state)
@@ -171,4 +213,15 @@ void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchU
         },
         new std::shared_ptr<CatchUpState>(std::move(state)),
         [](gpointer data) { delete static_cast<std::shared_ptr<CatchUpState> *>(data); });
+}
+
+void ShowKeyFramesTooLateForTheSink(GstElement *sink, GstElement *graph, GstClockTimeDiff sinkMaxLatenessNs,
+                                    std::shared_ptr<CatchUpState> state, std::function<void(GstSamplePtr)> show)
+{
+    const GstPadPtr input(gst_element_get_static_pad(sink, "sink"));
+    if (!input || !show)
+        return;
+    gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, showKeyFrameIfTooLate,
+                      new LateKeyFrameWatch(graph, sinkMaxLatenessNs, std::move(state), std::move(show)),
+                      [](gpointer data) { delete static_cast<LateKeyFrameWatch *>(data); });
 }

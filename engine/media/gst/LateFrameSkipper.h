@@ -21,9 +21,12 @@
 // decoded, so the stream's end reaches the sink at once.
 #pragma once
 
+#include "engine/media/gst/GstPtr.h"
+
 #include <gst/gst.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The rule for one decoder's input pictures, in their order.
@@ -106,3 +109,16 @@ void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::s
 // the elements before it drop the pictures after it as late too, for about
 // twice as long as the wait: it does not go upstream while the line stands.
 void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchUpState> state);
+
+// A key frame that reaches the sink later than the sink still shows a
+// picture (`sinkMaxLatenessNs`) would be dropped there. That happens to a
+// cell far behind: its input skips to the next key frame, which comes late
+// by its own decoding, and while each key frame is dropped the cell stands
+// still until one comes in time. Such a key frame is handed to `show` at
+// once instead (the sink then drops it): it is nearer its moment than the
+// picture the cell shows, and its decoding is paid for already. Pictures
+// that need others are left to the sink; nothing is shown while the graph's
+// time line stands, nor while it is not playing. `show` runs on the
+// streaming thread.
+void ShowKeyFramesTooLateForTheSink(GstElement *sink, GstElement *graph, GstClockTimeDiff sinkMaxLatenessNs,
+                                    std::shared_ptr<CatchUpState> state, std::function<void(GstSamplePtr)> show);

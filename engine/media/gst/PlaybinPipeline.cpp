@@ -159,6 +159,8 @@ HRESULT PlaybinPipeline::build(const QString &path)
     rateSwitch_->watchInput(soundInput.get());
     TuneDecoders(playbin_.get(), catchUp_);
     KeepLatenessReportsWhileLineStands(videoSink_->sink(), catchUp_);
+    ShowKeyFramesTooLateForTheSink(videoSink_->sink(), playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_,
+                                   [mailbox = mailbox_](GstSamplePtr picture) { mailbox->put(std::move(picture)); });
     BlankWhenVideoEndsEarly(videoSink_->sink(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
     // A failed pipeline's last picture is from another moment at once.

@@ -8,19 +8,6 @@
 
 namespace {
 
-// A decoded frame is shown even when it comes late: dropping it would throw
-// away the work it cost, and a cell short of processor time would then show
-// nothing at all (a key frame ending a skip is late by its own decoding).
-// How late frames come is bounded before decoding, where shedding costs
-// nothing (`LateFrameSkipper`); the sink still reports its lateness, so a
-// late decoder leaves out the pictures nothing refers to. Only a frame more
-// than two seconds late, further from the moment due than most films' key
-// frames are apart, is dropped here. (At one second, a 1080p table on two
-// cores dropped a third of the frames it had decoded: a frame that enters
-// a decoder in time leaves it after the frames it is reordered behind, each
-// of them slow on cores shared by 36 decoders.)
-constexpr gint64 MaxLatenessNs = 2 * GST_SECOND;
-
 GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
 {
     if (sample)
@@ -138,7 +125,7 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     // Nor does it drop late frames: on a busy table it dropped four in ten
     // of the frames decoded and scaled, even where it turns nothing.
     g_object_set(flip.get(), "qos", FALSE, nullptr);
-    g_object_set(sink.get(), "qos", TRUE, "max-lateness", MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
+    g_object_set(sink.get(), "qos", TRUE, "max-lateness", VideoSinkBin::MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 
     if (GstPadPtr input{gst_element_get_static_pad(sink.get(), "sink")})

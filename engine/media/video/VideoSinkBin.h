@@ -18,6 +18,20 @@ class FrameMailbox;
 
 class VideoSinkBin {
 public:
+    // A decoded frame is shown even when it comes late: dropping it would
+    // throw away the work it cost, and a cell short of processor time would
+    // then show nothing at all. How late frames come is bounded before
+    // decoding, where shedding costs nothing (`LateFrameSkipper`); the sink
+    // still reports its lateness, so a late decoder leaves out the pictures
+    // nothing refers to. Only a frame more than two seconds late, further
+    // from the moment due than most films' key frames are apart, is dropped
+    // by the sink (a key frame that late is still shown, see
+    // ShowKeyFramesTooLateForTheSink). (At one second, a 1080p table on two
+    // cores dropped a third of the frames it had decoded: a frame that
+    // enters a decoder in time leaves it after the frames it is reordered
+    // behind, each of them slow on cores shared by 36 decoders.)
+    static constexpr gint64 MaxLatenessNs = 2 * GST_SECOND;
+
     // Null scaler() and sink() when an element is missing from the
     // installation.
     explicit VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox);

@@ -160,12 +160,17 @@ HRESULT PlaybinPipeline::build(const QString &path)
     TuneDecoders(playbin_.get(), catchUp_);
     KeepLatenessReportsWhileLineStands(videoSink_->sink(), catchUp_);
     ShowKeyFramesTooLateForTheSink(videoSink_->sink(), playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_,
-                                   [mailbox = mailbox_](GstSamplePtr picture) { mailbox->put(std::move(picture)); });
+                                   showAtOnce());
     BlankWhenVideoEndsEarly(videoSink_->sink(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
     // A failed pipeline's last picture is from another moment at once.
     KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blank(); });
     return S_OK;
+}
+
+std::function<void(GstSamplePtr)> PlaybinPipeline::showAtOnce() const
+{
+    return [mailbox = mailbox_](GstSamplePtr picture) { mailbox->put(std::move(picture)); };
 }
 
 HRESULT PlaybinPipeline::preroll()

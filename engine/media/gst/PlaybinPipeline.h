@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -166,6 +167,9 @@ private:
     void stopStanding();
     // Holds before stopNs_ from now on, or after the seeks asked for.
     void holdAtStop(bool afterSeeks);
+    // Shows a picture in the window at once, past the sink (from a
+    // streaming thread).
+    std::function<void(GstSamplePtr)> showAtOnce() const;
     // Relay (PlaybinPipelineRelay.cpp).
     std::shared_ptr<PlaybackHold> holdRef();
     bool sinkSegment(GstSegment &segment) const;

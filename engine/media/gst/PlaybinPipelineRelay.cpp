@@ -11,7 +11,6 @@
 #include "engine/media/gst/PlaybackHold.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/SharedTimeLine.h"
-#include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoSinkBin.h"
 
 #include <QCoreApplication>
@@ -91,8 +90,7 @@ std::shared_ptr<PlaybackHold> PlaybinPipeline::holdRef()
         hold_ = std::make_shared<PlaybackHold>(std::vector<GstElement *>{videoSink_->sink(), audioSink_.get()});
         // A cell whose decoder skipped to a key frame past its stop shows it
         // while its stretch plays rather than standing still until the loop.
-        hold_->showHeldPictureEarly(videoSink_->sink(),
-                                    [mailbox = mailbox_](GstSamplePtr picture) { mailbox->put(std::move(picture)); });
+        hold_->showHeldPictureEarly(videoSink_->sink(), showAtOnce());
     }
     return hold_;
 }

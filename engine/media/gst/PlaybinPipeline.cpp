@@ -217,7 +217,7 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     return S_OK;
 }
 
-HRESULT PlaybinPipeline::changeState(GstState state)
+HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shownNs)
 {
     if (!rendered_)
         return E_UNEXPECTED;
@@ -228,6 +228,14 @@ HRESULT PlaybinPipeline::changeState(GstState state)
         return S_OK;
     // Paused while waiting to start, the graph stands at its target.
     startFromTarget();
+    // A seek that landed long ago is forgotten now: the state change keeps
+    // the pipeline busy for a while, which reads as the seek's preroll, and
+    // the position would go back to the seek's target (a middle click after
+    // a loop opened the cell's start offset instead of its picture).
+    forgetLandedSeek();
+    pausedAtPictureNs_.reset();
+    if (state != GST_STATE_PLAYING && target_ == GST_STATE_PLAYING && !seekTargetNs_)
+        pausedAtPictureNs_ = shownNs;
     target_ = state;
     const GstClockTime now = SystemClockNow();
     GstClockTime base = GST_CLOCK_TIME_NONE;
@@ -267,9 +275,9 @@ HRESULT PlaybinPipeline::run()
     return changeState(GST_STATE_PLAYING);
 }
 
-HRESULT PlaybinPipeline::pause()
+HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
 {
-    return changeState(GST_STATE_PAUSED);
+    return changeState(GST_STATE_PAUSED, shownNs);
 }
 
 HRESULT PlaybinPipeline::stop()
@@ -304,14 +312,9 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         units = nsToUnits(lastPositionNs_);
         return S_OK;
     }
-    if (seekTargetNs_) {
-        // Waiting to start, the sinks would say where the clock puts them.
-        if (standing_ || *seeksMade_ < seeksPosted_ ||
-            gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
-            units = nsToUnits(*seekTargetNs_);
-            return S_OK;
-        }
-        seekTargetNs_.reset();
+    if (!forgetLandedSeek()) {
+        units = nsToUnits(*seekTargetNs_);
+        return S_OK;
     }
     // A rate change not all streams have taken yet (a busy decoder takes it
     // with its next picture, which may be a key frame away): where the time
@@ -332,6 +335,11 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
         units = nsToUnits(lastPositionNs_);
         return S_OK;
     }
+    if (target_ != GST_STATE_PLAYING && pausedAtPictureNs_) {
+        lastPositionNs_ = *pausedAtPictureNs_;
+        units = nsToUnits(lastPositionNs_);
+        return S_OK;
+    }
     gint64 ns = -1;
     if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0) {
         // A sink whose stream has ended says so with the end of its segment
@@ -347,6 +355,18 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     }
     units = nsToUnits(lastPositionNs_);
     return S_OK;
+}
+
+bool PlaybinPipeline::forgetLandedSeek()
+{
+    if (!seekTargetNs_)
+        return true;
+    // Waiting to start, the sinks would say where the clock puts them.
+    if (standing_ || *seeksMade_ < seeksPosted_ ||
+        gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
+        return false;
+    seekTargetNs_.reset();
+    return true;
 }
 
 HRESULT PlaybinPipeline::seekTo(LONGLONG units)
@@ -403,6 +423,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // now and then on the next seek; a table's cells instead wait, held at
     // their targets, until all have landed: StartGate.h.)
     pausedRunningNs_ = 0;
+    pausedAtPictureNs_.reset();
     stopStanding();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (target_ == GST_STATE_PLAYING) {

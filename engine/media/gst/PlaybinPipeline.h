@@ -45,7 +45,12 @@ public:
     bool rendered() const { return rendered_; }
 
     HRESULT run();
-    HRESULT pause();
+    // shownNs: where in the film the picture on screen belongs, if known.
+    // Paused while playing, the graph stands there: its streams go on a
+    // little until the worker pauses them, or the picture may have fallen
+    // behind the time line on a busy machine, and a jump from here must
+    // open what the user saw.
+    HRESULT pause(std::optional<gint64> shownNs = std::nullopt);
     // Holds the graph prerolled where it is: Run continues from there.
     HRESULT stop();
 
@@ -134,7 +139,10 @@ private:
     HRESULT build(const QString &path);
     HRESULT preroll();
     HRESULT prerollLater(const RenderedFacts &known);
-    HRESULT changeState(GstState state);
+    HRESULT changeState(GstState state, std::optional<gint64> shownNs = std::nullopt);
+    // Forgets the last seek's target once the seek has landed: the
+    // position is the streams' own from then on. Whether it has.
+    bool forgetLandedSeek();
     // A seek lands exactly on its target and throws away what was queued,
     // unless it is asked to land on a key frame.
     static constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -219,6 +227,8 @@ private:
     // preroll has ended: a seek moves the position at once.
     std::optional<gint64> seekTargetNs_;
     gint64 lastPositionNs_ = 0;
+    // Paused while playing: the moment of the picture on screen then.
+    std::optional<gint64> pausedAtPictureNs_;
     // The film's data has ended since the last seek (whose event carried
     // seekSeqnum_; 0 before any): its position then follows its time line
     // up to the duration, wherever the last picture or sound stopped.

@@ -188,13 +188,6 @@ private:
         return pipeline_->rendered() ? S_OK : E_UNEXPECTED;
     }
 
-    // 100 ns units as GStreamer time; none for what it cannot hold.
-    static GstClockTime unitsToStreamTime(LONGLONG units)
-    {
-        constexpr LONGLONG largest = G_MAXINT64 / 100;
-        return units < 0 ? 0 : (units > largest ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(units) * 100);
-    }
-
     static int clampToInt(long v)
     {
         constexpr long lo = -(1L << 24), hi = 1L << 24; // far beyond any screen
@@ -231,7 +224,7 @@ private:
     {
         const HRESULT hr = pipeline_->seekTo(units);
         if (SUCCEEDED(hr) && window_)
-            window_->expectMoment(unitsToStreamTime(units));
+            window_->expectMoment(static_cast<GstClockTime>(pipeline_->streamNsOfFilmUnits(units)));
         return hr;
     }
     void relayPipelineReplaced() override

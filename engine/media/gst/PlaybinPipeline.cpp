@@ -1,6 +1,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/gst/MediaTeardown.h"
@@ -116,7 +117,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
         return hr;
     }
     if (!known)
-        RememberRenderedFile(path, {format_, durationNs_.value_or(-1)});
+        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_});
     path_ = path;
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
@@ -193,6 +194,7 @@ HRESULT PlaybinPipeline::preroll()
     if (!HasDecodedVideo(playbin_.get()) || IsStillPicture(playbin_.get()))
         return VFW_E_UNSUPPORTED_STREAM;
     format_ = ReadVideoFormat(playbin_.get());
+    firstPictureNs_ = FirstPictureStreamNs(playbin_.get());
     gint64 ns = -1;
     if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         durationNs_ = ns;
@@ -202,6 +204,7 @@ HRESULT PlaybinPipeline::preroll()
 HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
 {
     format_ = known.format;
+    firstPictureNs_ = known.firstPictureNs;
     if (known.durationNs >= 0)
         durationNs_ = known.durationNs;
     target_ = GST_STATE_PAUSED;
@@ -309,11 +312,11 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     // Failed, or out of data since the last seek: where its time line is.
     if (failure_ || (atEnd_ && durationNs_)) {
         lastPositionNs_ = timeLineNs();
-        units = nsToUnits(lastPositionNs_);
+        units = filmUnits(lastPositionNs_);
         return S_OK;
     }
     if (!forgetLandedSeek()) {
-        units = nsToUnits(*seekTargetNs_);
+        units = filmUnits(*seekTargetNs_);
         return S_OK;
     }
     // A rate change not all streams have taken yet (a busy decoder takes it
@@ -322,7 +325,7 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     // its target.
     if (rateSwitch_->pending()) {
         lastPositionNs_ = timeLineNs();
-        units = nsToUnits(lastPositionNs_);
+        units = filmUnits(lastPositionNs_);
         return S_OK;
     }
     // Past the end of its picture only the sound would tell where the film
@@ -332,12 +335,12 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     if (catchUp_->segmentEmpty) {
         const gint64 line = timeLineNs();
         lastPositionNs_ = stopNs_ ? std::min(line, *stopNs_) : line;
-        units = nsToUnits(lastPositionNs_);
+        units = filmUnits(lastPositionNs_);
         return S_OK;
     }
     if (target_ != GST_STATE_PLAYING && pausedAtPictureNs_) {
         lastPositionNs_ = *pausedAtPictureNs_;
-        units = nsToUnits(lastPositionNs_);
+        units = filmUnits(lastPositionNs_);
         return S_OK;
     }
     gint64 ns = -1;
@@ -353,7 +356,7 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
             ns = std::min(ns, timeLineNs() + 2 * halfFrameNs());
         lastPositionNs_ = ns;
     }
-    units = nsToUnits(lastPositionNs_);
+    units = filmUnits(lastPositionNs_);
     return S_OK;
 }
 
@@ -369,15 +372,25 @@ bool PlaybinPipeline::forgetLandedSeek()
     return true;
 }
 
-HRESULT PlaybinPipeline::seekTo(LONGLONG units)
+gint64 PlaybinPipeline::streamNsOfFilmUnits(LONGLONG units)
 {
-    if (!rendered_)
-        return E_UNEXPECTED;
     gint64 ns = unitsToNs(units);
     LONGLONG length = 0;
     if (SUCCEEDED(duration(length)) && durationNs_ && ns > *durationNs_)
         ns = *durationNs_;
-    return seek(rate_, ns, ExactSeek);
+    return ns + firstPictureNs_;
+}
+
+LONGLONG PlaybinPipeline::filmUnits(gint64 streamNs) const
+{
+    return nsToUnits(streamNs - firstPictureNs_);
+}
+
+HRESULT PlaybinPipeline::seekTo(LONGLONG units)
+{
+    if (!rendered_)
+        return E_UNEXPECTED;
+    return seek(rate_, streamNsOfFilmUnits(units), ExactSeek);
 }
 
 HRESULT PlaybinPipeline::setRate(double rate)
@@ -406,7 +419,7 @@ HRESULT PlaybinPipeline::setRate(double rate)
     // Otherwise (paused, a seek under way, data ended, failed) a new segment
     // with the new rate from where the film is now; a seek still waiting on
     // the worker gives way to this one.
-    const HRESULT hr = seek(rate, unitsToNs(here), ExactSeek);
+    const HRESULT hr = seek(rate, streamNsOfFilmUnits(here), ExactSeek);
     if (SUCCEEDED(hr))
         rate_ = rate;
     return hr;
@@ -594,5 +607,6 @@ gint64 PlaybinPipeline::lineNs(GstClockTime running) const
 
 gint64 PlaybinPipeline::timeLineNs() const
 {
-    return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, durationNs_);
+    const std::optional<gint64> end = durationNs_ ? std::optional(*durationNs_ + firstPictureNs_) : std::nullopt;
+    return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, end);
 }

@@ -54,10 +54,15 @@ public:
     // Holds the graph prerolled where it is: Run continues from there.
     HRESULT stop();
 
-    // In 100 ns units.
+    // In 100 ns units of the film's time, which starts at its first
+    // picture (FirstPicture.h). Everything else here is on the streams'
+    // time, in ns.
     HRESULT duration(LONGLONG &units);
     HRESULT position(LONGLONG &units);
     HRESULT seekTo(LONGLONG units);
+    // The streams' time of a moment of the film (up to its end), and back.
+    gint64 streamNsOfFilmUnits(LONGLONG units);
+    LONGLONG filmUnits(gint64 streamNs) const;
     HRESULT setRate(double rate);
 
     const VideoFormat &videoFormat() const { return format_; }
@@ -223,6 +228,8 @@ private:
     GstClockTime pausedRunningNs_ = 0;
     double rate_ = 1.0;
     std::optional<gint64> durationNs_;
+    // Where the film's first picture is on the streams' time.
+    gint64 firstPictureNs_ = 0;
     // Where the last seek goes, reported as the position until the seek's
     // preroll has ended: a seek moves the position at once.
     std::optional<gint64> seekTargetNs_;

@@ -25,6 +25,7 @@ const char *facetName(Facet facet)
     case Facet::Seeking: return "seeking";
     case Facet::Window: return "window";
     case Facet::Basic: return "basic";
+    case Facet::Audio: return "audio";
     case Facet::Count: break;
     }
     return "?";
@@ -221,10 +222,31 @@ struct BasicFacet : FacetBase<IBasicVideo, Facet::Basic> {
     }
 };
 
+struct AudioFacet : FacetBase<IBasicAudio, Facet::Audio> {
+    using FacetBase::FacetBase;
+    HRESULT put_Volume(long volume) override
+    {
+        log("put_Volume(" + std::to_string(volume) + ")");
+        if (volume < -10000 || volume > 0)
+            return E_INVALIDARG;
+        g.volume = volume;
+        return S_OK;
+    }
+    HRESULT get_Volume(long *volume) override
+    {
+        log("get_Volume");
+        if (!volume)
+            return E_POINTER;
+        *volume = g.volume;
+        return S_OK;
+    }
+};
+
 } // namespace
 
 struct FakeFilterGraph::Facets {
-    explicit Facets(FakeFilterGraph &g) : unknown(g), graph(g), control(g), event(g), seeking(g), window(g), basic(g)
+    explicit Facets(FakeFilterGraph &g)
+        : unknown(g), graph(g), control(g), event(g), seeking(g), window(g), basic(g), audio(g)
     {
     }
     UnknownFacet unknown;
@@ -234,13 +256,14 @@ struct FakeFilterGraph::Facets {
     SeekingFacet seeking;
     WindowFacet window;
     BasicFacet basic;
+    AudioFacet audio;
 
     bool holds(const IUnknown *p) const
     {
         return p == &unknown || p == static_cast<const IUnknown *>(&graph) ||
                p == static_cast<const IUnknown *>(&control) || p == static_cast<const IUnknown *>(&event) ||
                p == static_cast<const IUnknown *>(&seeking) || p == static_cast<const IUnknown *>(&window) ||
-               p == static_cast<const IUnknown *>(&basic);
+               p == static_cast<const IUnknown *>(&basic) || p == static_cast<const IUnknown *>(&audio);
     }
 };
 
@@ -298,6 +321,8 @@ HRESULT FakeFilterGraph::query(REFIID riid, void **ppv)
          fails(FailStep::VideoWindow)},
         {IID_IBasicVideo, "IBasicVideo", Facet::Basic, static_cast<IBasicVideo *>(&facets_->basic),
          fails(FailStep::BasicVideo)},
+        {IID_IBasicAudio, "IBasicAudio", Facet::Audio, static_cast<IBasicAudio *>(&facets_->audio),
+         fails(FailStep::BasicAudio)},
     };
     for (const Known &k : known) {
         if (!(k.iid == riid))

@@ -6,6 +6,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoWindow.h"
+#include "sound/CellSound.h"
 
 #include <QPointer>
 #include <QRect>
@@ -19,7 +20,7 @@ namespace {
 
 int liveGraphs = 0;
 
-// One object, six views. All calls come on the GUI thread; the reference
+// One object, seven views. All calls come on the GUI thread; the reference
 // count needs no atomics.
 class GstFilterGraph final : public IGraphBuilder,
                              public IMediaControl,
@@ -27,6 +28,7 @@ class GstFilterGraph final : public IGraphBuilder,
                              public IMediaSeeking,
                              public IVideoWindow,
                              public IBasicVideo,
+                             public IBasicAudio,
                              private RelayGraph {
 public:
     GstFilterGraph() : pipeline_(std::make_unique<PlaybinPipeline>(std::make_shared<FrameMailbox>())) { ++liveGraphs; }
@@ -160,6 +162,25 @@ public:
         return report(pAvgTimePerFrame, pipeline_->videoFormat().secondsPerFrame);
     }
 
+    // IBasicAudio: the level belongs to the graph, whichever pipeline it
+    // holds (see relayPipelineReplaced).
+    HRESULT put_Volume(long lVolume) override
+    {
+        if (lVolume < SilentVolume || lVolume > FullVolume)
+            return E_INVALIDARG;
+        volume_ = lVolume;
+        pipeline_->setSoundLevel(VolumeGain(volume_));
+        return S_OK;
+    }
+
+    HRESULT get_Volume(long *plVolume) override
+    {
+        if (!plVolume)
+            return E_POINTER;
+        *plVolume = volume_;
+        return S_OK;
+    }
+
 private:
     void *facet(REFIID riid)
     {
@@ -175,6 +196,8 @@ private:
             return static_cast<IVideoWindow *>(this);
         if (riid == IID_IBasicVideo)
             return static_cast<IBasicVideo *>(this);
+        if (riid == IID_IBasicAudio)
+            return static_cast<IBasicAudio *>(this);
         return nullptr;
     }
 
@@ -226,6 +249,7 @@ private:
     }
     void relayPipelineReplaced() override
     {
+        pipeline_->setSoundLevel(VolumeGain(volume_));
         if (!window_)
             return;
         window_->showFramesFrom(pipeline_->mailbox());
@@ -244,6 +268,7 @@ private:
     }
 
     ULONG refs_ = 1;
+    long volume_ = FullVolume;
     QRect placement_;
     QString file_;
     // The pipeline may be handed over to another graph of the same table

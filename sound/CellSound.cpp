@@ -6,9 +6,10 @@ namespace {
 
 // How far below one cell alone the sum of every cell stays, in hundredths
 // of a decibel. The sum of many film sounds is close to a normal
-// distribution: at -11 dBFS RMS and 2 dB below that, a sample reaches full
-// scale about once in a hundred thousand.
-constexpr long EveryCellHeadroom = 200;
+// distribution: with each cell at -11 dBFS RMS, 1.5 dB below that sum a
+// sample reaches full scale about once in forty thousand, and the sum is
+// still as loud as one cell, near enough.
+constexpr long EveryCellHeadroom = 150;
 
 } // namespace
 

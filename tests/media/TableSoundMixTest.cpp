@@ -86,7 +86,7 @@ Heard ListenToSink(const QString &server, std::chrono::milliseconds span, std::c
     return heard;
 }
 
-class TableSoundMix : public RealWindowFixture, public ::testing::WithParamInterface<int> {
+class TableSoundMix : public RealWindowFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -112,22 +112,23 @@ protected:
         RealWindowFixture::SetUp();
     }
 
-    void OpenTable(int side)
+    void OpenTable(int side, const ClipRecipe &recipe = MusicLevelMkvRecipe(FilmSeconds))
     {
-        const QString film = ClipPath(MusicLevelMkvRecipe(FilmSeconds));
+        const QString film = ClipPath(recipe);
         ASSERT_FALSE(film.isEmpty());
-        (side == 6 ? form->N6x61 : form->N3x31)->trigger();
+        QAction *sizes[] = {form->N2x21, form->N3x31, form->N4x41, form->N5x51, form->N6x61};
+        sizes[side - 2]->trigger();
         OpenFromList(film);
         ASSERT_TRUE(player.OPENED) << FirstMessage();
         ASSERT_EQ(side * side, player.ITEMS);
         form->Timer1->start();
     }
 
-    Heard Listen(const char *what)
+    Heard Listen(const char *what, std::chrono::milliseconds span = 4s)
     {
         // What the server held from before the change has played out.
         ProcessEventsFor(600ms);
-        const Heard heard = ListenToSink(server_->Address(), 4s);
+        const Heard heard = ListenToSink(server_->Address(), span);
         std::cout << player.COLS << "x" << player.ROWS << " " << what << ": " << heard.clippedShare * 100.0
                   << " % clipped, " << heard.rmsDbfs << " dBFS RMS, peak " << heard.peakDbfs << " dBFS, over "
                   << heard.samples << " samples\n";
@@ -140,10 +141,12 @@ protected:
 
 PulseTestServer *TableSoundMix::server_ = nullptr;
 
+class TableSoundMixAtSize : public TableSoundMix, public ::testing::WithParamInterface<int> {};
+
 // 0.01 %: at most one sample in ten thousand at full scale.
 constexpr double MostClipped = 0.0001;
 
-TEST_P(TableSoundMix, NoChoiceClipsAndEveryCellIsAsLoudAsOneCell)
+TEST_P(TableSoundMixAtSize, NoChoiceClipsAndEveryCellIsAsLoudAsOneCell)
 {
     OpenTable(GetParam());
     ASSERT_FALSE(HasFatalFailure());
@@ -176,9 +179,28 @@ TEST_P(TableSoundMix, NoChoiceClipsAndEveryCellIsAsLoudAsOneCell)
     EXPECT_GT(full.clippedShare, 100 * MostClipped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, TableSoundMix, ::testing::Values(3, 6),
+INSTANTIATE_TEST_SUITE_P(Sides, TableSoundMixAtSize, ::testing::Values(3, 6),
                          [](const ::testing::TestParamInfo<int> &side) {
                              return std::to_string(side.param) + "x" + std::to_string(side.param);
                          });
+
+// At each loop a cell's graph may take over the pipeline of the cell
+// before it (that one stands where it begins): the level stays with the
+// cell, not with the pipeline. Only the last cell's stretch of this film
+// has sound, so a level gone along with its pipeline is heard as sound
+// where there should be none, or as silence.
+TEST_F(TableSoundMix, TheHeardCellStaysHeardAcrossTheLoops)
+{
+    OpenTable(2, MusicLevelMkvRecipe(8.0, 6.0)); // 2 s a cell, sound from 6 s on
+    ASSERT_FALSE(HasFatalFailure());
+    form->Chosencell1->trigger();
+    form->SoundFollowsCell(3);
+    const Heard last = Listen("the last of 2x2, over three loops", 6s);
+    EXPECT_LE(last.clippedShare, MostClipped);
+    EXPECT_GT(last.rmsDbfs, -14.0);
+
+    form->SoundFollowsCell(0);
+    EXPECT_LT(Listen("the first of 2x2, silent, over three loops", 6s).rmsDbfs, -60.0);
+}
 
 } // namespace

@@ -38,7 +38,7 @@ QStringList videoEncoderArgs(const ClipRecipe &r)
 
 } // namespace
 
-ClipRecipe MusicLevelMkvRecipe(double seconds)
+ClipRecipe MusicLevelMkvRecipe(double seconds, double silentUntil)
 {
     // 0.5 amplitude pink noise, without the slow swell below 60 Hz that
     // would make one stretch of it louder than the next, is -22.4 dBFS RMS;
@@ -46,9 +46,11 @@ ClipRecipe MusicLevelMkvRecipe(double seconds)
     // -1 dBFS, the same on both channels.
     const QString sound = QStringLiteral("anoisesrc=color=pink:amplitude=0.5:sample_rate=48000:duration=%1:seed=7,"
                                          "highpass=f=60,volume=11.35dB,alimiter=limit=0.891:level=false,"
-                                         "pan=stereo|c0=c0|c1=c0")
-                              .arg(seconds);
-    return {.fileName = QStringLiteral("music_level_%1s.mkv").arg(seconds), .videoCodec = QStringLiteral("libx264"),
+                                         "pan=stereo|c0=c0|c1=c0,volume=volume=0:enable='lt(t,%2)'")
+                              .arg(seconds)
+                              .arg(silentUntil);
+    return {.fileName = QStringLiteral("music_level_%1s_from_%2s.mkv").arg(seconds).arg(silentUntil),
+            .videoCodec = QStringLiteral("libx264"),
             .audioCodec = QStringLiteral("flac"), .width = 160, .height = 120, .fps = 10, .seconds = seconds,
             .keyframeInterval = 10, .audioSource = sound};
 }

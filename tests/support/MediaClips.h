@@ -45,8 +45,9 @@ ClipRecipe Mp3OnlyRecipe();
 // H.264 video and music-level sound in Matroska, lossless (FLAC), so its
 // peaks stay as made: pink noise at -11 dBFS RMS whose peaks a limiter holds
 // at -1 dBFS, as a mastered music track has them. The sound of any two
-// moments differs, as a film's does; `seconds` long.
-ClipRecipe MusicLevelMkvRecipe(double seconds);
+// moments differs, as a film's does; `seconds` long, and silent for its
+// first `silentUntil` seconds.
+ClipRecipe MusicLevelMkvRecipe(double seconds, double silentUntil = 0.0);
 
 class MediaClips {
 public:

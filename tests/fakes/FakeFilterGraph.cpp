@@ -67,6 +67,16 @@ struct FacetBase : Interface {
 
 protected:
     void log(const std::string &call) { FacetAccess::log(g, call); }
+    // A getter that always succeeds: logs the call, then reports value.
+    template <typename T>
+    HRESULT answer(const char *call, T value, T *out)
+    {
+        log(call);
+        if (!out)
+            return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
     bool fails(FailStep step) const { return FacetAccess::fails(g, step); }
     FakeFilterGraph &g;
 };
@@ -196,29 +206,11 @@ struct WindowFacet : FacetBase<IVideoWindow, Facet::Window> {
 
 struct BasicFacet : FacetBase<IBasicVideo, Facet::Basic> {
     using FacetBase::FacetBase;
-    HRESULT get_VideoWidth(long *width) override
-    {
-        log("get_VideoWidth");
-        if (!width)
-            return E_POINTER;
-        *width = g.videoWidth;
-        return S_OK;
-    }
-    HRESULT get_VideoHeight(long *height) override
-    {
-        log("get_VideoHeight");
-        if (!height)
-            return E_POINTER;
-        *height = g.videoHeight;
-        return S_OK;
-    }
+    HRESULT get_VideoWidth(long *width) override { return answer("get_VideoWidth", g.videoWidth, width); }
+    HRESULT get_VideoHeight(long *height) override { return answer("get_VideoHeight", g.videoHeight, height); }
     HRESULT get_AvgTimePerFrame(REFTIME *time) override
     {
-        log("get_AvgTimePerFrame");
-        if (!time)
-            return E_POINTER;
-        *time = g.timePerFrame;
-        return S_OK;
+        return answer("get_AvgTimePerFrame", g.timePerFrame, time);
     }
 };
 
@@ -232,14 +224,7 @@ struct AudioFacet : FacetBase<IBasicAudio, Facet::Audio> {
         g.volume = volume;
         return S_OK;
     }
-    HRESULT get_Volume(long *volume) override
-    {
-        log("get_Volume");
-        if (!volume)
-            return E_POINTER;
-        *volume = g.volume;
-        return S_OK;
-    }
+    HRESULT get_Volume(long *volume) override { return answer("get_Volume", g.volume, volume); }
 };
 
 } // namespace

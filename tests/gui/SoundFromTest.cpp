@@ -9,6 +9,7 @@
 #include "tests/support/FormFixture.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -117,11 +118,15 @@ INSTANTIATE_TEST_SUITE_P(Choices, OpeningLevels,
                                            OpeningCase{"Nocell1", 4, std::vector<long>(9, SilentVolume)}),
                          [](const ::testing::TestParamInfo<OpeningCase> &c) { return std::string(c.param.item); });
 
-TEST_F(SoundFrom_, EveryCellIsTheFirstRunsChoice)
+TEST_F(SoundFrom_, EveryCellIsTheFirstRunsChoiceOfThreeThatExcludeEachOther)
 {
-    EXPECT_TRUE(form->Everycell1->isChecked());
-    EXPECT_FALSE(form->Chosencell1->isChecked());
-    EXPECT_FALSE(form->Nocell1->isChecked());
+    for (QAction *item : {form->Everycell1, form->Chosencell1, form->Nocell1}) {
+        EXPECT_TRUE(item->isCheckable()) << item->objectName().toStdString();
+        EXPECT_EQ(item->isChecked(), item == form->Everycell1) << item->objectName().toStdString();
+        ASSERT_NE(item->actionGroup(), nullptr);
+        EXPECT_EQ(item->actionGroup(), form->Everycell1->actionGroup());
+    }
+    EXPECT_TRUE(form->Everycell1->actionGroup()->isExclusive());
     EXPECT_EQ(player.SoundSource, SoundFrom::EveryCell);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoWindow.h"
+#include "sound/CellSound.h"
 
 #include <QPointer>
 #include <QRect>
@@ -20,7 +21,7 @@ namespace {
 
 int liveGraphs = 0;
 
-// One object, six views. All calls come on the GUI thread; the reference
+// One object, seven views. All calls come on the GUI thread; the reference
 // count needs no atomics.
 class GstFilterGraph final : public IGraphBuilder,
                              public IMediaControl,
@@ -28,6 +29,7 @@ class GstFilterGraph final : public IGraphBuilder,
                              public IMediaSeeking,
                              public IVideoWindow,
                              public IBasicVideo,
+                             public IBasicAudio,
                              private RelayGraph {
 public:
     GstFilterGraph() : pipeline_(std::make_unique<PlaybinPipeline>(std::make_shared<FrameMailbox>())) { ++liveGraphs; }
@@ -161,6 +163,25 @@ public:
         return report(pAvgTimePerFrame, pipeline_->videoFormat().secondsPerFrame);
     }
 
+    // IBasicAudio: the level belongs to the graph, whichever pipeline it
+    // holds (see relayPipelineReplaced).
+    HRESULT put_Volume(long lVolume) override
+    {
+        if (lVolume < SilentVolume || lVolume > FullVolume)
+            return E_INVALIDARG;
+        volume_ = lVolume;
+        pipeline_->setSoundLevel(VolumeGain(volume_));
+        return S_OK;
+    }
+
+    HRESULT get_Volume(long *plVolume) override
+    {
+        if (!plVolume)
+            return E_POINTER;
+        *plVolume = volume_;
+        return S_OK;
+    }
+
 private:
     void *facet(REFIID riid)
     {
@@ -176,6 +197,8 @@ private:
             return static_cast<IVideoWindow *>(this);
         if (riid == IID_IBasicVideo)
             return static_cast<IBasicVideo *>(this);
+        if (riid == IID_IBasicAudio)
+            return static_cast<IBasicAudio *>(this);
         return nullptr;
     }
 
@@ -229,6 +252,7 @@ private:
     }
     void relayPipelineReplaced() override
     {
+        pipeline_->setSoundLevel(VolumeGain(volume_));
         if (!window_)
             return;
         window_->showFramesFrom(pipeline_->mailbox());
@@ -247,6 +271,7 @@ private:
     }
 
     ULONG refs_ = 1;
+    long volume_ = FullVolume;
     QRect placement_;
     QString file_;
     // The pipeline may be handed over to another graph of the same table

@@ -139,6 +139,7 @@ HRESULT PlaybinPipeline::build(const QString &path)
     videoSink_ = std::make_unique<VideoSinkBin>(mailbox_);
     videoSink_->setFrameSize(frameSize_);
     audioSink_ = MakeAudioSink();
+    SetServerLevel(audioSink_.get(), soundLevel_);
     const GstPadPtr soundInput = TempoInput(audioSink_.get());
     if (!playbin_ || !videoSink_->scaler() || !videoSink_->sink() || !audioSink_ || !soundInput)
         return E_FAIL;
@@ -167,6 +168,12 @@ HRESULT PlaybinPipeline::build(const QString &path)
     // A failed pipeline's last picture is from another moment at once.
     KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blank(); });
     return S_OK;
+}
+
+void PlaybinPipeline::setSoundLevel(double gain)
+{
+    soundLevel_ = gain;
+    SetServerLevel(audioSink_.get(), gain);
 }
 
 std::function<void(GstSamplePtr)> PlaybinPipeline::showAtOnce() const

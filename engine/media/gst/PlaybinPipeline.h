@@ -67,6 +67,10 @@ public:
 
     const VideoFormat &videoFormat() const { return format_; }
 
+    // The sound's level at the sound server, a factor 0..1: it takes effect
+    // at once (AudioSink.h). Kept for the sound sink the pipeline builds.
+    void setSoundLevel(double gain);
+
     // The video window's size in device pixels, which frames are scaled to.
     void setFrameSize(QSize pixels);
     QSize frameSize() const { return frameSize_; }
@@ -211,6 +215,7 @@ private:
     std::shared_ptr<CatchUpState> catchUp_;
     GstElementPtr playbin_;
     GstElementPtr audioSink_;
+    double soundLevel_ = 1.0;
     GstBusPtr bus_;
     std::unique_ptr<VideoSinkBin> videoSink_;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the program needs to build and run; with
-# --tests also those its tests need, with --package those that building the
-# .deb needs. Run as root.
+# --tests also those its tests need, with --package those that building and
+# checking the .deb need. Run as root.
 set -euo pipefail
 
 build_and_run=(
@@ -23,7 +23,7 @@ tests=(
   g++-multilib qemu-user
 )
 package=(
-  dpkg-dev file
+  dpkg-dev file lintian man-db bsdextrautils
 )
 
 packages=("${build_and_run[@]}")

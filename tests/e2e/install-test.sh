@@ -2,7 +2,9 @@
 # Installs the built program into a staging folder and checks what a desktop
 # gets: the program and its bin/ link, the help file and the manual's web
 # pages beside the program, a valid .desktop file, the icon and valid
-# AppStream metainfo. On an X display it then starts the program both from the
+# AppStream metainfo, and what Debian asks of a package: the copyright file,
+# the changelog, a manual page, and a package lintian finds no error or
+# warning in. On an X display it then starts the program both from the
 # build tree and through the staged bin/ link and chooses Help > Manual: each
 # must ask the desktop to open the TessaplayDevo.chm of its own folder when an
 # application for it is installed, and the manual's index page beside the
@@ -67,13 +69,14 @@ else
   check "no dangling help link without a help file" test ! -e "$stage/lib/tessaplay-devo/TessaplayDevo.chm" -a ! -L "$stage/lib/tessaplay-devo/TessaplayDevo.chm"
 fi
 
-# The manual as web pages: in share/doc, linked beside the program, and a copy
-# beside the program in the build tree; the pages of docs/manual, all of them.
-manual="$stage/share/doc/tessaplay-devo/manual"
+# The manual as web pages: in share/tessaplay-devo (share/doc may be left out
+# by an administrator), linked beside the program, and a copy beside the
+# program in the build tree; the pages of docs/manual, all of them.
+manual="$stage/share/tessaplay-devo/manual"
 same_pages() { # same_pages FOLDER
   diff -r -x '*.hh?' "$(dirname "$0")/../../docs/manual" "$1" >/dev/null
 }
-check "the manual's pages are in share/doc/tessaplay-devo/manual" test -f "$manual/index.html" -a ! -L "$manual"
+check "the manual's pages are in share/tessaplay-devo/manual" test -f "$manual/index.html" -a ! -L "$manual"
 check "the installed pages are those of docs/manual" same_pages "$manual"
 check "manual beside the program reaches the installed pages" \
   test "$(readlink -f "$stage/lib/tessaplay-devo/manual")" = "$(readlink -f "$manual")"
@@ -95,6 +98,30 @@ check "appstreamcli validate --no-net accepts the metainfo" appstreamcli validat
 check "the metainfo describes the installed desktop file" \
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 
+# What Debian asks of every package, in share/doc only what may be left out.
+doc="$stage/share/doc/tessaplay-devo"
+page="$stage/share/man/man1/TessaplayDevo.1.gz"
+check "share/doc/tessaplay-devo holds the copyright file and the changelog, and nothing the program needs" \
+  test "$(cd "$stage/share/doc" && find . ! -type d | sort | tr '\n' ' ')" = \
+  "./tessaplay-devo/changelog.Debian.gz ./tessaplay-devo/copyright "
+check "the copyright file is machine-readable (DEP-5) and covers every file" \
+  bash -c "head -1 '$doc/copyright' | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+           grep -qx 'Files: \*' '$doc/copyright'"
+check "the changelog is compressed without a time stamp" \
+  bash -c "gzip -t '$doc/changelog.Debian.gz' && test \"\$(od -An -tu4 -j4 -N4 '$doc/changelog.Debian.gz' | tr -d ' ')\" = 0"
+check "the manual page is installed in section 1, compressed" gzip -t "$page"
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+check "the manual page renders without a warning${man_warnings:+: $man_warnings}" test -z "$man_warnings"
+man_text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
+# Every option the program lists, asked without a display as a packager's
+# build machine has none.
+help_options=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+check "the program lists its options without a display" test -n "$help_options"
+for option in $help_options; do
+  check "the manual page documents $option" grep -qe "$option" <<<"$man_text"
+done
+check "the manual page names the installed manual's folder" grep -q "/usr/share/tessaplay-devo/manual" <<<"$man_text"
+
 # The Debian package: the same files under /usr, with dependencies on the
 # libraries the program links and the GStreamer plug-ins its graphs load.
 if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
@@ -106,6 +133,15 @@ if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.lo
     gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio; do
     check "the package depends on $needed" grep -q "\b$needed\b" <<<"$depends"
   done
+  zcat "$doc/changelog.Debian.gz" >"$work/changelog"
+  changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+  check "the changelog's newest entry is the package's version ($changelog_version)" \
+    test "$changelog_version" = "$(dpkg-deb -f "$deb" Version)"
+  # Root is warned against; the checks are the same.
+  lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.log"
+  lintian_status=${PIPESTATUS[0]}
+  sed 's/^/# lintian: /' "$work/lintian.log"
+  check "lintian finds no error and no warning in the package" test "$lintian_status" = 0
   check "the package holds what the staged install holds, under /usr" \
     diff <(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -n 's|^\./usr/||p' | grep -v -e '/$' -e '^$' | sort) \
     <(cd "$stage" && find . ! -type d | sed 's|^\./||' | sort)

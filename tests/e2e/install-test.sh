@@ -129,7 +129,7 @@ if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.lo
   deb=$(ls "$work"/package/tessaplay-devo_*.deb)
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "# Depends: $depends"
-  for needed in libqt6widgets6 libgstreamer1.0-0 libpulse0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+  for needed in libqt6widgets6 libqt6svg6 libgstreamer1.0-0 libpulse0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
     gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio; do
     check "the package depends on $needed" grep -q "\b$needed\b" <<<"$depends"
   done

@@ -172,8 +172,9 @@ desktop_with "$viewer" text/html application/vnd.ms-htmlhelp
 no_viewer="$work/browser-only"
 desktop_with "$no_viewer" text/html
 
-manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE APPLICATIONS_FOLDER
-  local exe=$1 expected=$2 applications=$3 record="$work/opened.txt" fake="$work/fake-bin"
+record="$work/opened.txt"
+start_program() { # start_program PROGRAM APPLICATIONS_FOLDER: sets program_pid and window
+  local exe=$1 applications=$2 fake="$work/fake-bin"
   mkdir -p "$fake"
   # The desktop's opener, replaced by one that writes down what it is asked.
   printf '#!/bin/sh\necho "$@" >>"%s"\n' "$record" >"$fake/xdg-open"
@@ -182,45 +183,67 @@ manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE APPLICATIONS_FOLDE
 
   # A display that resets when its last client leaves refuses connections
   # for a moment, so a program that could not connect is started again.
-  local window=
+  window=
   for _ in 1 2 3; do
     PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' \
       XDG_DATA_DIRS="$desktop_data" XDG_DATA_HOME="$applications" "$exe" >"$work/program.log" 2>&1 &
     program_pid=$!
     for _ in $(seq 300); do
       window=$(xdotool search --pid "$program_pid" --name 'lite version' 2>/dev/null | head -1)
-      [[ -n "$window" ]] && break 2
+      [[ -n "$window" ]] && return 0
       kill -0 "$program_pid" 2>/dev/null || break
       sleep 0.1
     done
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-    program_pid=
+    stop_program
     sleep 1
   done
-  if [[ -z "$window" ]]; then
-    echo "# main window did not appear"
-    cat "$work/program.log"
-    return 1
-  fi
-  # The menu bar by keyboard: Alt, then Help (third), then its first item, Manual.
+  echo "# main window did not appear"
+  cat "$work/program.log"
+  return 1
+}
+stop_program() {
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  program_pid=
+}
+# The menu bar by keyboard: Alt, then Help (third), then its first item,
+# Manual, until CONDITION holds (up to 10 s a try).
+choose_manual_until() { # choose_manual_until CONDITION...
   for _ in 1 2 3; do
     xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key --delay 300 alt Right Right Down Return
     for _ in $(seq 100); do
-      [[ -s "$record" ]] && break 2
+      "$@" && return 0
       sleep 0.1
     done
     xdotool key Escape Escape
   done
-  kill "$program_pid" 2>/dev/null
-  wait "$program_pid" 2>/dev/null
-  program_pid=
+  return 1
+}
+
+manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE APPLICATIONS_FOLDER
+  local exe=$1 expected=$2 applications=$3
+  start_program "$exe" "$applications" || return 1
+  choose_manual_until test -s "$record"
+  stop_program
 
   local asked
   asked=$(head -1 "$record" 2>/dev/null)
   echo "# asked the desktop to open: ${asked:-nothing}"
   [[ "$asked" == "file://$expected" ]]
+}
+
+# With no application for either form of the manual, the program says so in
+# a window of its own (titled with the program's name) and runs on.
+notice_window() { xdotool search --pid "$program_pid" --name '^Tessaplay Devo$' >/dev/null 2>&1; }
+notice_shown_by() { # notice_shown_by PROGRAM APPLICATIONS_FOLDER
+  start_program "$1" "$2" || return 1
+  choose_manual_until notice_window
+  local shown=$? running=1
+  kill -0 "$program_pid" 2>/dev/null || running=0
+  stop_program
+  echo "# notice shown: $((shown == 0)), still running: $running, asked the desktop: $(head -1 "$record" 2>/dev/null)"
+  ((shown == 0 && running == 1)) && [[ ! -s "$record" ]]
 }
 
 if [[ -z "${DISPLAY:-}" ]]; then
@@ -241,6 +264,10 @@ else
     manual_opened_by "$stage/bin/TessaplayDevo" "$stage/lib/tessaplay-devo/manual/index.html" "$no_viewer"
   check "the pages Help > Manual opens are the installed ones" \
     test "$(readlink -f "$stage/lib/tessaplay-devo/manual/index.html")" = "$(readlink -f "$manual/index.html")"
+  nothing="$work/no-applications"
+  desktop_with "$nothing"
+  check "Help > Manual of the installed program with no application for the manual says so and runs on" \
+    notice_shown_by "$stage/bin/TessaplayDevo" "$nothing"
 fi
 
 echo "# $failures check(s) failed"

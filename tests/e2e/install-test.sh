@@ -81,6 +81,23 @@ check "the installed pages are those of docs/manual" same_pages "$manual"
 check "manual beside the program reaches the installed pages" \
   test "$(readlink -f "$stage/lib/tessaplay-devo/manual")" = "$(readlink -f "$manual")"
 check "the build tree has the pages beside the program" same_pages "$build/manual"
+# Every link between the pages, and every anchor it names, is there.
+broken_links() { # broken_links FOLDER
+  local page link target anchor
+  for page in "$1"/*.html; do
+    for link in $(grep -oE 'href="[^":]*"' "$page" | sed 's/^href="//; s/"$//'); do
+      target=${link%%#*}
+      target=${target:-$(basename "$page")}
+      anchor=${link#"$target"}
+      anchor=${anchor#\#}
+      if [[ ! -f "$1/$target" ]] || { [[ -n "$anchor" ]] && ! grep -q "name=\"$anchor\"" "$1/$target"; }; then
+        echo "$(basename "$page"):$link"
+      fi
+    done
+  done
+}
+broken=$(broken_links "$manual")
+check "every link between the manual's pages leads to an installed page${broken:+: $broken}" test -z "$broken"
 
 # Desktop entry, icon and metainfo, as validated by the freedesktop tools.
 desktop_value() { sed -n "s/^$1=//p" "$desktop" | head -1; }

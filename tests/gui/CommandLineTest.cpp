@@ -20,6 +20,17 @@
 
 namespace {
 
+// A case's test name: the letters and digits of its description.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case> &info)
+{
+    std::string name;
+    for (const char *p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name;
+}
+
 class CommandLineFiles : public FormFixture {
 protected:
     void SetUp() override
@@ -110,13 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"@/gone.mp4", "@/c.webm"},
                                    {"c.webm"},
                                    1}),
-    [](const ::testing::TestParamInfo<ArgumentCase> &info) {
-        std::string name;
-        for (const char *p = info.param.what; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p)))
-                name += *p;
-        return name;
-    });
+    CaseName<ArgumentCase>);
 
 TEST_F(CommandLineFiles, NoArgumentsLeaveTheEmptyWindow)
 {
@@ -239,13 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeadlessCase{"no arguments: no window can open", {}, 1, {}, {"no display"}},
         HeadlessCase{"files: no window can open", {"a.mp4"}, 1, {}, {"no display"}},
         HeadlessCase{"Qt's option alone: no window can open", {"-style", "fusion"}, 1, {}, {"no display"}}),
-    [](const ::testing::TestParamInfo<HeadlessCase> &info) {
-        std::string name;
-        for (const char *p = info.param.what; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p)))
-                name += *p;
-        return name;
-    });
+    CaseName<HeadlessCase>);
 
 // With a display, the application that opens the window answers what the
 // program alone cannot: Qt's options and the help that lists them.

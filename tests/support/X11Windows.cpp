@@ -74,22 +74,6 @@ std::optional<unsigned long> X11Windows::waitForWindow(const std::string &title,
     return std::nullopt;
 }
 
-bool X11Windows::requestClose(unsigned long window)
-{
-    if (!display_)
-        return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const bool sent = XSendEvent(display_, window, False, NoEventMask, &event) != 0;
-    XFlush(display_);
-    return sent;
-}
-
 std::vector<X11Windows::IconPicture> X11Windows::iconPictures(unsigned long window)
 {
     std::vector<IconPicture> pictures;
@@ -119,4 +103,20 @@ std::vector<X11Windows::IconPicture> X11Windows::iconPictures(unsigned long wind
     }
     XFree(data);
     return pictures;
+}
+
+bool X11Windows::requestClose(unsigned long window)
+{
+    if (!display_)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display_, window, False, NoEventMask, &event) != 0;
+    XFlush(display_);
+    return sent;
 }

@@ -17,6 +17,7 @@ get_filename_component(tessaplay_source_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSO
 
 add_library(tessaplay_figures STATIC)
 target_sources(tessaplay_figures PRIVATE
+  ${tessaplay_source_root}/app/WindowFit.cpp
   ${tessaplay_source_root}/engine/NumberText.cpp
   ${tessaplay_source_root}/engine/TimeText.cpp
   ${tessaplay_source_root}/engine/Truncate.h
@@ -29,6 +30,7 @@ target_sources(tessaplay_figures PRIVATE
   ${tessaplay_source_root}/sound/PulseLevels.cpp
   ${tessaplay_source_root}/sound/SoundFigures.cpp
   ${tessaplay_source_root}/table/CellLayout.cpp
+  ${tessaplay_source_root}/table/CellTexts.cpp
   ${tessaplay_source_root}/table/ProgressFigures.cpp
 )
 # Includes name their file from the repository's root ("table/CellLayout.h").

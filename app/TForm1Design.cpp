@@ -4,6 +4,7 @@
 #include "app/widgets/TPageControl.h"
 #include "app/widgets/TProgressBar.h"
 #include "app/widgets/TStatusBar.h"
+#include "table/CellFocusFrame.h"
 
 #include <QActionGroup>
 #include <QGroupBox>
@@ -144,6 +145,8 @@ void makeTransportStrip(QWidget *page, const TransportNames &n, const TransportP
     progress->setValue(0);
     progress->setFixedHeight(StripHeight - 2 * BarMargin);
     progress->setAccessibleName(what + QStringLiteral(" progress"));
+    // Reached by Tab and by a click: the arrow keys seek from here too.
+    progress->setFocusPolicy(Qt::StrongFocus);
     QPushButton *play = makeButton(strip, n.play, QStringLiteral("Play"));
     QPushButton *pause = makeButton(strip, n.pause, QStringLiteral("Pause"));
 
@@ -177,17 +180,20 @@ void stackPage(QWidget *page, QWidget *area, QWidget *strip)
 
 void TForm1::CreateMenus()
 {
+    // Captions carry their mnemonics: Alt+F opens "File", and so on.
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    File1 = named(bar->addMenu(QStringLiteral("File")), "File1");
-    Open1 = addItem(File1, "Open1", QStringLiteral("Open"));
+    File1 = named(bar->addMenu(QStringLiteral("&File")), "File1");
+    Open1 = addItem(File1, "Open1", QStringLiteral("&Open"));
+    Recent1 = named(File1->addMenu(QStringLiteral("&Recent")), "Recent1");
+    Recent1->menuAction()->setObjectName(QStringLiteral("Recent1"));
     N2 = addSeparator(File1, "N2");
-    Clear1 = addItem(File1, "Clear1", QStringLiteral("Clear"));
+    Clear1 = addItem(File1, "Clear1", QStringLiteral("&Clear"));
     N1 = addSeparator(File1, "N1");
-    Exit1 = addItem(File1, "Exit1", QStringLiteral("Exit"));
+    Exit1 = addItem(File1, "Exit1", QStringLiteral("E&xit"));
 
-    able1 = named(bar->addMenu(QStringLiteral("Table")), "able1");
+    able1 = named(bar->addMenu(QStringLiteral("&Table")), "able1");
     auto *sizes = new QActionGroup(this);
     sizes->setObjectName(QStringLiteral("TableSizeGroup"));
     sizes->setExclusive(true);
@@ -195,17 +201,21 @@ void TForm1::CreateMenus()
     const char *names[] = {"N2x21", "N3x31", "N4x41", "N5x51", "N6x61"};
     for (int k = 0; k < 5; ++k) {
         const int n = k + 2;
-        QAction *item = addItem(able1, names[k], QStringLiteral("%1x%1").arg(n));
+        QAction *item = addItem(able1, names[k], QStringLiteral("&%1x%1").arg(n));
         item->setCheckable(true);
         sizes->addAction(item);
         *items[k] = item;
     }
     N3x31->setChecked(true);
 
-    Help1 = named(bar->addMenu(QStringLiteral("Help")), "Help1");
-    Manual1 = addItem(Help1, "Manual1", QStringLiteral("Manual"));
+    View1 = named(bar->addMenu(QStringLiteral("&View")), "View1");
+    FullScreen1 = addItem(View1, "FullScreen1", QStringLiteral("&Fullscreen"));
+    FullScreen1->setCheckable(true);
+
+    Help1 = named(bar->addMenu(QStringLiteral("&Help")), "Help1");
+    Manual1 = addItem(Help1, "Manual1", QStringLiteral("&Manual"));
     N3 = addSeparator(Help1, "N3");
-    About1 = addItem(Help1, "About1", QStringLiteral("About"));
+    About1 = addItem(Help1, "About1", QStringLiteral("&About"));
 }
 
 void TForm1::CreatePopupMenus()
@@ -291,6 +301,9 @@ void TForm1::CreateTablePage()
     Panel1->setAttribute(Qt::WA_StyledBackground, true);
     Panel1->setAutoFillBackground(true);
     Panel1->setBackgroundRole(QPalette::Shadow);
+    // The pictures take the keys (seeking, the cell frame), by click or Tab.
+    Panel1->setFocusPolicy(Qt::StrongFocus);
+    CellFrame = new CellFocusFrame(Panel1);
 
     makeTransportStrip(TabSheet2,
                        {"Panel2", "GroupBox1", "TrackBar1", "GroupBox2", "TrackBar2", "ProgressBar1", "BitBtn1",
@@ -310,6 +323,7 @@ void TForm1::CreateVideoPage()
     Panel6->setBackgroundRole(QPalette::Shadow);
     Panel3 = makePanel(Panel6, "Panel3");
     Panel3->setAccessibleName(QStringLiteral("Single video"));
+    Panel3->setFocusPolicy(Qt::StrongFocus);
     // Panel3 fills Panel6 inside margins that the letterbox step sets.
     auto *fill = new QVBoxLayout(Panel6);
     fill->setContentsMargins(0, 0, 0, 0);

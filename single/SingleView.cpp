@@ -80,9 +80,23 @@ void TForm1::ProgressBar2MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X
     if (!s.OPENED1)
         return;
     const int W = ProgressBar2->width();
-    LONGLONG t = SecondsToUnits(ClickedFraction(X, W) * s.DurationSec);
+    LONGLONG t = SecondsToUnits(FilmTimeAt(X, W, s.DurationSec));
     s.g_pSeek1->SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
     ProgressBar2->setPosition(BarPositionForClick(ProgressBar2->maximum(), X, W));
+}
+
+void TForm1::SeekSingleViewBy(double seconds)
+{
+    PlayerState &s = player;
+    if (!s.OPENED1)
+        return;
+    LONGLONG now = 0;
+    if (FAILED(s.g_pSeek1->GetCurrentPosition(&now)))
+        return; // nowhere known to step from
+    const double target = KeyboardSeekTarget(UnitsToSeconds(now), seconds, s.DurationSec);
+    LONGLONG t = SecondsToUnits(target);
+    s.g_pSeek1->SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    ProgressBar2->setPosition(TruncToInt(FilmThousandths(target, s.DurationSec)));
 }
 
 void TForm1::SingleViewTick()
@@ -97,9 +111,7 @@ void TForm1::SingleViewTick()
         pos = 0;
     }
     StatusBar1->setPanelText(2, QStringLiteral("Position: ") + GetTimeForMovie(TruncToInt(pos)));
-    // A film shorter than a second has no length to divide by: the bar stays at 0.
-    const double thousandths = s.DurationSec > 0.0 ? pos * 1000 / s.DurationSec : 0.0;
-    ProgressBar2->setPosition(TruncToInt(thousandths));
+    ProgressBar2->setPosition(TruncToInt(FilmThousandths(pos, s.DurationSec)));
 }
 
 void TForm1::LetterboxSingleView()

@@ -94,13 +94,8 @@ void TForm1::Timer1Timer()
         if (PageControl1->activePageIndex() == TablePage && pressed) {
             const QPoint at = Panel1->mapFromGlobal(CursorScreenPos());
             const int i = HitTestCells(s._Left, s._Top, s._Width, s._Height, s.ITEMS, at.x(), at.y());
-            if (i >= 0) {
-                Pause1Click();
-                PageControl1->setActivePageIndex(VideoPage);
-                s.CurrentSec = cellPosition(i);
-                Openone1Click();
-                FormResize();
-            }
+            if (i >= 0)
+                JumpToCell(i);
         }
     }
 
@@ -112,16 +107,54 @@ void TForm1::Timer1Timer()
     VolumeFollowUp();
 }
 
+void TForm1::JumpToCell(int i)
+{
+    PlayerState &s = player;
+    if (!s.OPENED || i < 0 || i >= s.ITEMS)
+        return;
+    Pause1Click();
+    PageControl1->setActivePageIndex(VideoPage);
+    s.CurrentSec = cellPosition(i);
+    Openone1Click();
+    FormResize();
+}
+
+namespace {
+
+// Every cell to its start offset plus the same offset, so the cells keep
+// their distances: a click on the bar and the keyboard seek alike.
+void seekEveryCell(double offset)
+{
+    const PlayerState &s = player;
+    for (int i = 0; i < s.ITEMS; ++i) {
+        LONGLONG p = SecondsToUnits(s.POSITION[i] + offset);
+        s.g_pSeek[i]->SetPositions(&p, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    }
+}
+
+} // namespace
+
 void TForm1::ProgressBar1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int)
 {
     PlayerState &s = player;
     if (!s.OPENED)
         return;
     const int W = ProgressBar1->width();
-    const double offset = ClickedFraction(X, W) * s.DurationSec / s.ITEMS;
+    const double offset = TableOffsetAt(X, W, s.DurationSec, s.ITEMS);
     ProgressBar1->setPosition(BarPositionForClick(ProgressBar1->maximum(), X, W));
-    for (int i = 0; i < s.ITEMS; ++i) {
-        LONGLONG p = SecondsToUnits(s.POSITION[i] + offset);
-        s.g_pSeek[i]->SetPositions(&p, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-    }
+    seekEveryCell(offset);
+}
+
+void TForm1::SeekTableBy(double seconds)
+{
+    PlayerState &s = player;
+    if (!s.OPENED || s.ITEMS <= 0)
+        return;
+    // The table stands where its last cell stands in its segment, as its
+    // progress shows.
+    const int L = s.ITEMS - 1;
+    const double segment = s.DurationSec / s.ITEMS;
+    const double offset = KeyboardSeekTarget(cellPosition(L) - s.POSITION[L], seconds, segment);
+    ProgressBar1->setPosition(TruncToInt(TableProgressThousandths(s.ITEMS, offset, s.DurationSec)));
+    seekEveryCell(offset);
 }

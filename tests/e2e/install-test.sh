@@ -148,7 +148,7 @@ manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE APPLICATIONS_FOLDE
   # for a moment, so a program that could not connect is started again.
   local window=
   for _ in 1 2 3; do
-    PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' \
+    PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' XDG_CONFIG_HOME="$work/config" \
       XDG_DATA_DIRS="$desktop_data" XDG_DATA_HOME="$applications" "$exe" >"$work/program.log" 2>&1 &
     program_pid=$!
     for _ in $(seq 300); do

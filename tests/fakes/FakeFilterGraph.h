@@ -65,6 +65,9 @@ public:
     OAHWND owner = nullptr;
     long left = 0, top = 0, width = 0, height = 0;
     std::u16string renderedFile;
+    // The window's title; kept as state, not logged, since naming a picture
+    // is no step of any order of calls.
+    std::u16string caption;
 
     IUnknown *unknown();
 

@@ -180,6 +180,8 @@ public:
     // Playback monitor (table/)
     void Timer1Timer();
     void ProgressBar1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The pointer over the table's bar: where a click would move the cells.
+    void ProgressBar1MouseMove(int X);
     // The middle-click jump into the single view at cell i's moment.
     void JumpToCell(int i);
     // Every cell by the same seconds, as a click on the bar moves them.
@@ -201,6 +203,8 @@ public:
     void SingleViewTick();
     void LetterboxSingleView();
     void SeekSingleViewBy(double seconds);
+    // The pointer over the single view's bar: the film time under it.
+    void ProgressBar2MouseMove(int X);
 
     // Volume and speed (sound/)
     void TrackBar1Change();

@@ -25,6 +25,11 @@ constexpr int ButtonHeight = 35;
 constexpr int BoxWidth = 80;
 constexpr int BarMargin = 9;
 constexpr int ListItemHeight = 13;
+// The smallest the window may make its parts: a seek bar still worth aiming
+// at, and a picture area that still shows a 2 x 2 table.
+constexpr int MinimumBarWidth = 60;
+constexpr int MinimumPictureWidth = 160;
+constexpr int MinimumPictureHeight = 90;
 
 // List rows of a fixed height, whatever the font's own line height.
 class FixedHeightRows : public QStyledItemDelegate {
@@ -144,6 +149,7 @@ void makeTransportStrip(QWidget *page, const TransportNames &n, const TransportP
     progress->setRange(0, 1000);
     progress->setValue(0);
     progress->setFixedHeight(StripHeight - 2 * BarMargin);
+    progress->setMinimumWidth(MinimumBarWidth);
     progress->setAccessibleName(what + QStringLiteral(" progress"));
     // Reached by Tab and by a click: the arrow keys seek from here too.
     progress->setFocusPolicy(Qt::StrongFocus);
@@ -169,6 +175,7 @@ void makeTransportStrip(QWidget *page, const TransportNames &n, const TransportP
 // A page: its content area above, its strip below.
 void stackPage(QWidget *page, QWidget *area, QWidget *strip)
 {
+    area->setMinimumSize(MinimumPictureWidth, MinimumPictureHeight);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

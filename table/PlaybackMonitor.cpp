@@ -9,6 +9,7 @@
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "table/CellLayout.h"
+#include "table/CellTexts.h"
 #include "table/MiddleButton.h"
 #include "table/ProgressFigures.h"
 
@@ -52,6 +53,7 @@ void TForm1::ConnectTableEvents()
 {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(ProgressBar1, &TProgressBar::mouseDown, this, &TForm1::ProgressBar1MouseDown);
+    connect(ProgressBar1, &TProgressBar::mouseMove, this, &TForm1::ProgressBar1MouseMove);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::Play1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::Pause1Click);
     connect(Play1, &QAction::triggered, this, &TForm1::Play1Click);
@@ -143,6 +145,13 @@ void TForm1::ProgressBar1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X
     const double offset = TableOffsetAt(X, W, s.DurationSec, s.ITEMS);
     ProgressBar1->setPosition(BarPositionForClick(ProgressBar1->maximum(), X, W));
     seekEveryCell(offset);
+}
+
+void TForm1::ProgressBar1MouseMove(int X)
+{
+    const PlayerState &s = player;
+    ProgressBar1->showUnderPointer(
+        s.OPENED ? TableTimeUnderPointer(TableOffsetAt(X, ProgressBar1->width(), s.DurationSec, s.ITEMS)) : QString());
 }
 
 void TForm1::SeekTableBy(double seconds)

@@ -32,7 +32,8 @@ void TForm1::RestoreSettings()
     const QByteArray geometry = settings.value(GeometryKey).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    if (settings.value(MaximizedKey).toBool())
+    // Only what this program wrote counts; anything else is no.
+    if (settings.value(MaximizedKey).toString() == QLatin1String("true"))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 

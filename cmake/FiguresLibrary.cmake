@@ -1,7 +1,9 @@
 # tessaplay_figures, the bottom layer: the program's files that compute and
 # nothing else. Time texts, number texts, guarded truncation, the shown
 # picture and frame sizes, a graph's time line, cell layout and hit test, progress and seek
-# figures, letterbox, volume and rate figures, PulseAudio channel levels,
+# figures and the texts of the time under the pointer and of the cells' names,
+# the first window fitted to the screen, letterbox, volume and rate figures,
+# PulseAudio channel levels,
 # which pipeline a table's cell takes over at the loop, and whether a table's
 # cells land at their targets in time.
 #

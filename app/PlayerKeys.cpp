@@ -43,6 +43,10 @@ bool PlayerKeys::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != form_)
         return false;
+    // Once, where the key was pressed: a key the focused control lets go of
+    // travels on to its parents, and is not a player key on the way.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != widget)
+        return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
     return handle(widget, key->key(), key->modifiers() & ~Qt::KeypadModifier);
 }

@@ -246,25 +246,25 @@ void TForm1::CreatePopupMenus()
     Rewindone1 = addItem(PopupMenu1, "Rewindone1", QStringLiteral("Rewind one"));
 
     PopupMenu2 = named(new QMenu(this), "PopupMenu2");
-    Mute1 = addItem(PopupMenu2, "Mute1", QStringLiteral("Mute"));
+    Mute1 = addItem(PopupMenu2, "Mute1", QStringLiteral("&Mute"));
     N5 = addSeparator(PopupMenu2, "N5");
-    Middle1 = addItem(PopupMenu2, "Middle1", QStringLiteral("Middle"));
+    Middle1 = addItem(PopupMenu2, "Middle1", QStringLiteral("M&iddle"));
     N6 = addSeparator(PopupMenu2, "N6");
-    Maximum1 = addItem(PopupMenu2, "Maximum1", QStringLiteral("Maximum"));
+    Maximum1 = addItem(PopupMenu2, "Maximum1", QStringLiteral("Ma&ximum"));
 
     PopupMenu3 = named(new QMenu(this), "PopupMenu3");
-    Minimum1 = addItem(PopupMenu3, "Minimum1", QStringLiteral("Minimum"));
+    Minimum1 = addItem(PopupMenu3, "Minimum1", QStringLiteral("Mi&nimum"));
     N7 = addSeparator(PopupMenu3, "N7");
-    Normal1 = addItem(PopupMenu3, "Normal1", QStringLiteral("Normal"));
+    Normal1 = addItem(PopupMenu3, "Normal1", QStringLiteral("&Normal"));
     N8 = addSeparator(PopupMenu3, "N8");
-    Maximum2 = addItem(PopupMenu3, "Maximum2", QStringLiteral("Maximum"));
+    Maximum2 = addItem(PopupMenu3, "Maximum2", QStringLiteral("Ma&ximum"));
 
     PopupMenu4 = named(new QMenu(this), "PopupMenu4");
-    Minimum2 = addItem(PopupMenu4, "Minimum2", QStringLiteral("Minimum"));
+    Minimum2 = addItem(PopupMenu4, "Minimum2", QStringLiteral("Mi&nimum"));
     N9 = addSeparator(PopupMenu4, "N9");
-    Normal2 = addItem(PopupMenu4, "Normal2", QStringLiteral("Normal"));
+    Normal2 = addItem(PopupMenu4, "Normal2", QStringLiteral("&Normal"));
     N10 = addSeparator(PopupMenu4, "N10");
-    Maximum3 = addItem(PopupMenu4, "Maximum3", QStringLiteral("Maximum"));
+    Maximum3 = addItem(PopupMenu4, "Maximum3", QStringLiteral("Ma&ximum"));
 }
 
 void TForm1::CreateFilesPage()

@@ -30,15 +30,13 @@ public:
     // Fullscreen shows the pages alone: no tab row, no frame.
     void setChromeVisible(bool visible);
 
-signals:
-    // A page came to the front, by the user or by the program.
-    void pageShown(int index);
-
-public:
-
     // Runs before a user's page change, while activePageIndex() still names
     // the page being left; it may clear the flag to refuse the change.
     std::function<void(bool &allowChange)> onChanging;
+
+signals:
+    // A page came to the front, by the user or by the program.
+    void pageShown(int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

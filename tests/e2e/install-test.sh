@@ -167,10 +167,11 @@ manual_opened_by() { # manual_opened_by PROGRAM EXPECTED_FILE APPLICATIONS_FOLDE
     cat "$work/program.log"
     return 1
   fi
-  # The menu bar by keyboard: Alt, then Help (third), then its first item, Manual.
+  # The menu bar by keyboard, through the mnemonics: Alt+H opens Help, M
+  # chooses Manual.
   for _ in 1 2 3; do
     xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool key --delay 300 alt Right Right Down Return
+    xdotool key --delay 300 alt+h m
     for _ in $(seq 100); do
       [[ -s "$record" ]] && break 2
       sleep 0.1

@@ -56,6 +56,7 @@ void FullScreenMode::enter()
         s.strip->hide();
         placeOverStrip(s);
     }
+    form_->setCursor(Qt::BlankCursor);
     form_->showFullScreen();
     // Without a window manager to do it, the window covers its screen itself.
     if (const QScreen *screen = form_->screen())
@@ -70,6 +71,7 @@ void FullScreenMode::leave()
         return;
     on_ = false;
     hideTimer_->stop();
+    form_->unsetCursor();
     for (const Strip &s : strips_) {
         static_cast<QBoxLayout *>(s.page->layout())->addWidget(s.strip);
         s.strip->show();
@@ -140,6 +142,7 @@ void FullScreenMode::revealTransport()
             s.strip->raise();
         }
     }
+    form_->unsetCursor();
     hideTimer_->start();
 }
 
@@ -147,6 +150,9 @@ void FullScreenMode::hideTransport()
 {
     for (const Strip &s : strips_)
         s.strip->hide();
+    // The pointer goes with the transport, off the pictures.
+    if (on_)
+        form_->setCursor(Qt::BlankCursor);
 }
 
 void FullScreenMode::placeOverStrip(const Strip &s)

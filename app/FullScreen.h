@@ -1,6 +1,6 @@
 // Fullscreen: the current page's pictures over the whole screen, without
 // menu, tabs or status bar, its transport strip laid over the bottom edge and
-// shown only while the pointer moves. Leaving gives the window back as it was.
+// shown, with the pointer, only while the pointer moves. Leaving gives the window back as it was.
 #pragma once
 
 #include <QByteArray>

@@ -91,19 +91,23 @@ TEST_F(WindowAround, FullscreenShowsThePicturesAloneAndGivesTheWindowBack)
     EXPECT_EQ(CellGraph(8)->width, player._Width[8]);
     EXPECT_GT(player._Height[0], 128); // bigger than in the window
 
-    // The transport comes with the pointer's move and goes again.
+    // The transport and the pointer come with the pointer's move and go again.
+    EXPECT_EQ(form->cursor().shape(), Qt::BlankCursor);
     QTest::mouseMove(form->windowHandle(), QPoint(200, 200));
     QApplication::processEvents();
     EXPECT_TRUE(form->Panel2->isVisible());
+    EXPECT_NE(form->cursor().shape(), Qt::BlankCursor);
     EXPECT_EQ(form->Panel2->geometry().bottom(), form->TabSheet2->height() - 1);
     EXPECT_EQ(form->Panel2->width(), form->TabSheet2->width());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Panel2->isVisible(); }, 5000));
+    EXPECT_EQ(form->cursor().shape(), Qt::BlankCursor);
 
     // Esc leaves: the window is as it was.
     QTest::keyClick(form->Panel1, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(form->IsFullScreen());
     EXPECT_FALSE(form->FullScreen1->isChecked());
+    EXPECT_NE(form->cursor().shape(), Qt::BlankCursor);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->geometry() == before; }, 2000)) << "window not given back";
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Panel1->geometry() == panelBefore; }, 2000));
     for (QWidget *chrome : {static_cast<QWidget *>(form->menuBar()), static_cast<QWidget *>(form->statusBar()),

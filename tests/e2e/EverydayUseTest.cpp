@@ -4,12 +4,13 @@
 // through the accessibility bus (AT-SPI). Fullscreen covers the screen and
 // gives the window back; the cells are named by number and moment; Ctrl with
 // the arrows frames a cell and Return jumps into the single view from it; the
-// bars tell the time under the pointer.
+// bars tell the time under the pointer; the next run opens as the last ended.
 #include "tests/support/AtSpiReader.h"
 #include "tests/support/MediaClips.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/X11Windows.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,20 +62,27 @@ protected:
         clip = clips.make(recipe);
         ASSERT_FALSE(clip.isEmpty()) << clips.lastError().toStdString();
 
+        ASSERT_NO_FATAL_FAILURE(Start({clip}));
+    }
+    void TearDown() override { End(); }
+    // A run of the program, with its settings in a folder of this test (the
+    // first run finds it empty).
+    void Start(const QStringList &arguments)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path()); // a first run
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(TESSAPLAY_EXE), {clip});
+        program.start(QStringLiteral(TESSAPLAY_EXE), arguments);
         ASSERT_TRUE(program.waitForStarted(10000));
         window = x11.waitForWindow("Tessaplay (lite version)", 60s);
         ASSERT_TRUE(window.has_value()) << "main window did not appear";
         ASSERT_TRUE(PollUntil([&] { return (app = reader.applicationOf(program.processId())).has_value(); }, 60s))
             << "the program is not on the accessibility bus";
     }
-    void TearDown() override
+    void End()
     {
         if (program.state() == QProcess::NotRunning)
             return;
@@ -84,6 +92,7 @@ protected:
             program.kill();
             program.waitForFinished();
         }
+        EXPECT_EQ(program.exitCode(), 0);
     }
     std::optional<Accessible> named(const QString &name)
     {
@@ -186,6 +195,44 @@ TEST_F(EverydayUse, TheKeyboardFramesACellAndReturnJumpsIntoTheSingleViewFromIt)
     const QString offset = hoverMiddle(*tableBar);
     EXPECT_TRUE(offset == QLatin1String("+0:00:00 in every cell") || offset == QLatin1String("+0:00:01 in every cell"))
         << offset.toStdString();
+}
+
+TEST_F(EverydayUse, TheNextRunOpensAsTheLastOneEnded)
+{
+    ASSERT_TRUE(PollUntil([&] { return named(QStringLiteral("Cell 9 of 9, 0:00:16")).has_value(); }, 60s));
+    // The table made 4 x 4 through the menu's mnemonics, the window moved.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(*window)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"), QStringLiteral("alt+t"),
+                         QStringLiteral("4")}));
+    ASSERT_TRUE(PollUntil([&] { return named(QStringLiteral("Cell 16 of 16, 0:00:16")).has_value(); }, 60s))
+        << "Alt+T, 4 did not make the table 4 x 4";
+    ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QString::number(*window), QStringLiteral("40"),
+                         QStringLiteral("30")}));
+    std::optional<X11Windows::Geometry> placed;
+    ASSERT_TRUE(PollUntil([&] { return (placed = x11.geometry(*window)) && placed->x == 40 && placed->y == 30; }, 10s));
+    End();
+
+    // Started again without a file: the same place and size, the 4 x 4
+    // table, and the clip first among the recent files.
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_TRUE(PollUntil([&] { return x11.geometry(*window) == placed; }, 10s)) << "not where the last run ended";
+    const QString recentName = QFileInfo(clip).fileName();
+    std::optional<Accessible> recent;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            for (const QString &name : {QStringLiteral("1 ") + recentName, QStringLiteral("&1 ") + recentName})
+                if ((recent = named(name)))
+                    return true;
+            return false;
+        },
+        30s))
+        << "the clip is not in File > Recent";
+    // Chosen from there, it opens as a 4 x 4 table.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(*window)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"), QStringLiteral("alt+f"),
+                         QStringLiteral("r"), QStringLiteral("1")}));
+    EXPECT_TRUE(PollUntil([&] { return named(QStringLiteral("Cell 16 of 16, 0:00:16")).has_value(); }, 60s))
+        << "File > Recent > 1 did not open the clip as a 4 x 4 table";
 }
 
 } // namespace

@@ -166,15 +166,28 @@ TEST_F(EverydayUse, TheKeyboardFramesACellAndReturnJumpsIntoTheSingleViewFromIt)
     ASSERT_TRUE(
         (position = reader.findByDescription(*app, QStringLiteral("Status panel 2: position"))).has_value());
 
+    // Opened from the command line, the table's pictures have the keyboard
+    // once the window has it (no window manager gives it here).
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(*window)}));
+    EXPECT_TRUE(PollUntil([&] { return reader.focused(*table); }, 20s)) << "the table's pictures have no focus";
+
     ASSERT_TRUE(press(*window, QStringLiteral("ctrl+Right")));
     EXPECT_EQ(waitFor(*table, "Description", [](const QString &v) { return !v.isEmpty(); }),
               QStringLiteral("Cell 1 of 9, 0:00:00"));
     ASSERT_TRUE(press(*window, QStringLiteral("ctrl+Down")));
+    // Opened from the command line, the table's pictures have the keyboard
+    // once the window has it (no window manager gives it here).
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(*window)}));
+    EXPECT_TRUE(PollUntil([&] { return reader.focused(*table); }, 20s)) << "the table's pictures have no focus";
+
     ASSERT_TRUE(press(*window, QStringLiteral("ctrl+Right")));
     EXPECT_EQ(waitFor(*table, "Description", [](const QString &v) { return v.startsWith(QLatin1String("Cell 5")); }),
               QStringLiteral("Cell 5 of 9, 0:00:08"));
 
     ASSERT_TRUE(press(*window, QStringLiteral("Return")));
+    std::optional<Accessible> single = named(QStringLiteral("Single video"));
+    ASSERT_TRUE(single.has_value());
+    EXPECT_TRUE(PollUntil([&] { return reader.focused(*single); }, 20s)) << "the single view has no focus after the jump";
     const QString shown =
         waitFor(*position, "Name", [](const QString &v) { return v.startsWith(QLatin1String("Position: ")); });
     // Cell 5 plays its stretch from 8 s to 10 s.

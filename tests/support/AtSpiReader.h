@@ -128,6 +128,26 @@ public:
         return out;
     }
 
+    // Whether the object has the keyboard focus (AT-SPI state FOCUSED, 12).
+    bool focused(const Accessible &object)
+    {
+        const QDBusMessage answer = call(object.service, object.path, QStringLiteral("org.a11y.atspi.Accessible"),
+                                         QStringLiteral("GetState"), {});
+        if (answer.type() != QDBusMessage::ReplyMessage)
+            return false;
+        QList<uint> words;
+        const QDBusArgument list = answer.arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            uint word = 0;
+            list >> word;
+            words.append(word);
+        }
+        list.endArray();
+        constexpr int Focused = 12;
+        return !words.isEmpty() && (words.first() & (1u << Focused));
+    }
+
     struct Extents {
         int x = 0, y = 0, width = 0, height = 0;
     };

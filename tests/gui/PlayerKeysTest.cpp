@@ -205,7 +205,13 @@ TEST_F(PlayerKeys, FocusSitsOnThePicturesNotOnTheTabs)
     // Opening showed the Table page: its pictures have the keys.
     EXPECT_EQ(QApplication::focusWidget(), form->Panel1);
     // A click on a tab leaves the focus on the new page's pictures.
-    UserSelectsPage(2);
+    QTabBar *tabs = form->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    ASSERT_EQ(Page(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), form->Panel3);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(QApplication::focusWidget(), form->ListBox1);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     EXPECT_EQ(QApplication::focusWidget(), form->Panel3);
     // A click on a cell's picture gives the pictures the focus back.
     UserSelectsPage(1);

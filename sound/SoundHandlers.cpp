@@ -93,3 +93,20 @@ void TForm1::VolumeFollowUp()
         TrackBar3->setValue(p);
     }
 }
+
+void TForm1::ToggleMute()
+{
+    const int level = TrackBar1->value();
+    if (level > 0) {
+        LevelBeforeMute = level;
+        Mute1Click();
+        return;
+    }
+    // Silent without a level to go back to (it started silent, or the level
+    // was turned down by hand): the middle level.
+    if (LevelBeforeMute > 0)
+        TrackBar1->setValue(LevelBeforeMute);
+    else
+        Middle1Click();
+    LevelBeforeMute = -1;
+}

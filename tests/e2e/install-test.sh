@@ -202,7 +202,7 @@ start_program() { # start_program PROGRAM APPLICATIONS_FOLDER: sets program_pid 
   # for a moment, so a program that could not connect is started again.
   window=
   for _ in 1 2 3; do
-    PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' \
+    PATH="$fake:$PATH" QT_QPA_PLATFORM=xcb XDG_CURRENT_DESKTOP='' XDG_CONFIG_HOME="$work/config" \
       XDG_DATA_DIRS="$desktop_data" XDG_DATA_HOME="$applications" "$exe" >"$work/program.log" 2>&1 &
     program_pid=$!
     for _ in $(seq 300); do
@@ -223,12 +223,12 @@ stop_program() {
   wait "$program_pid" 2>/dev/null
   program_pid=
 }
-# The menu bar by keyboard: Alt, then Help (third), then its first item,
-# Manual, until CONDITION holds (up to 10 s a try).
+# The menu bar by keyboard, through the mnemonics: Alt+H opens Help, M
+# chooses Manual; until CONDITION holds (up to 10 s a try).
 choose_manual_until() { # choose_manual_until CONDITION...
   for _ in 1 2 3; do
     xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool key --delay 300 alt Right Right Down Return
+    xdotool key --delay 300 alt+h m
     for _ in $(seq 100); do
       "$@" && return 0
       sleep 0.1

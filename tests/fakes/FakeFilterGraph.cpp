@@ -192,6 +192,11 @@ struct WindowFacet : FacetBase<IVideoWindow, Facet::Window> {
         log(std::string("put_WindowStyle(") + text + ")");
         return S_OK;
     }
+    HRESULT put_Caption(LPCWSTR text) override
+    {
+        g.caption = text ? std::u16string(text) : std::u16string();
+        return S_OK;
+    }
     HRESULT SetWindowPosition(long left, long top, long width, long height) override
     {
         log("SetWindowPosition(" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) +

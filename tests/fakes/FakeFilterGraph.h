@@ -67,6 +67,9 @@ public:
     long left = 0, top = 0, width = 0, height = 0;
     std::u16string renderedFile;
     long volume = 0; // the graph's own sound level, hundredths of a decibel
+    // The window's title; kept as state, not logged, since naming a picture
+    // is no step of any order of calls.
+    std::u16string caption;
 
     IUnknown *unknown();
 

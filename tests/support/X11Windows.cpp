@@ -120,3 +120,18 @@ bool X11Windows::requestClose(unsigned long window)
     XFlush(display_);
     return sent;
 }
+
+std::optional<X11Windows::Geometry> X11Windows::geometry(unsigned long window)
+{
+    if (!display_)
+        return std::nullopt;
+    XSync(display_, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes))
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return Geometry{x, y, attributes.width, attributes.height};
+}

@@ -20,6 +20,13 @@ public:
     // polled until it appears or the deadline passes.
     std::optional<unsigned long> waitForWindow(const std::string &title, std::chrono::milliseconds deadline);
 
+    struct Geometry {
+        int x, y, width, height;
+        bool operator==(const Geometry &) const = default;
+    };
+    // Where the window stands on the screen, and its size.
+    std::optional<Geometry> geometry(unsigned long window);
+
     // Asks the window to close as a window manager's close button would.
     bool requestClose(unsigned long window);
 

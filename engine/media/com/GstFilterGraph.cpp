@@ -119,6 +119,8 @@ public:
         }
         if (!window_) {
             window_ = new VideoWindow(pipeline_->mailbox(), Owner);
+            if (!caption_.isEmpty())
+                window_->setAccessibleName(caption_);
             QObject::connect(window_, &VideoWindow::pixelSizeChanged, window_,
                              [this](QSize pixels) { pipeline_->setFrameSize(pixels); });
         } else if (window_->parentWidget() != Owner) {
@@ -128,6 +130,14 @@ public:
         window_->setGeometry(placement_);
         window_->show();
         pipeline_->setFrameSize(window_->pixelSize());
+        return S_OK;
+    }
+
+    HRESULT put_Caption(LPCWSTR strCaption) override
+    {
+        caption_ = strCaption ? QString::fromUtf16(strCaption) : QString();
+        if (window_ && !caption_.isEmpty())
+            window_->setAccessibleName(caption_);
         return S_OK;
     }
 
@@ -273,6 +283,7 @@ private:
     ULONG refs_ = 1;
     long volume_ = FullVolume;
     QRect placement_;
+    QString caption_;
     QString file_;
     // The pipeline may be handed over to another graph of the same table
     // (PipelineRelay); it brings its mailbox along.

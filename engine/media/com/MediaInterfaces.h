@@ -65,6 +65,8 @@ struct IVideoWindow : IUnknown {
     virtual HRESULT put_Owner(OAHWND Owner) = 0;
     virtual HRESULT put_WindowStyle(long WindowStyle) = 0;
     virtual HRESULT SetWindowPosition(long Left, long Top, long Width, long Height) = 0;
+    // The window's title: what assistive technology names the picture by.
+    virtual HRESULT put_Caption(LPCWSTR strCaption) = 0;
 
 protected:
     ~IVideoWindow() = default;

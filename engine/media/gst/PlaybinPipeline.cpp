@@ -15,6 +15,7 @@
 #include "engine/media/gst/StillPicture.h"
 #include "engine/media/gst/StreamingTasks.h"
 #include "engine/media/pulse/AudioSink.h"
+#include "engine/media/video/FilmDamage.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoEndWatch.h"
 #include "engine/media/video/VideoSinkBin.h"
@@ -119,6 +120,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
     if (!known)
         RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_});
     path_ = path;
+    mailbox_->setFilm(static_cast<GstClockTime>(firstPictureNs_), FilmDamageOf(path));
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
     rendered_ = true;
@@ -163,10 +165,10 @@ HRESULT PlaybinPipeline::build(const QString &path)
     KeepLatenessReportsWhileLineStands(videoSink_->sink(), catchUp_);
     ShowKeyFramesTooLateForTheSink(videoSink_->sink(), playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_,
                                    showAtOnce());
-    BlankWhenVideoEndsEarly(videoSink_->sink(), mailbox_);
+    BlankWhenVideoEndsEarly(videoSink_->sink(), audioSink_.get(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
     // A failed pipeline's last picture is from another moment at once.
-    KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blank(); });
+    KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blankDamaged(); });
     return S_OK;
 }
 

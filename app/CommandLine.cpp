@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/ContactSheetCommand.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -28,6 +30,7 @@ Options describe(QCommandLineParser &parser)
                                  QStringLiteral("Video files or file:// URIs to add to the list; the first one "
                                                 "opens as a table."),
                                  QStringLiteral("[FILE|URI...]"));
+    AddContactSheetOptions(parser);
     return options;
 }
 
@@ -58,6 +61,8 @@ std::optional<int> AnswerWithoutWindow(int argc, char **argv)
     for (int i = 1; i < argc && !asked; ++i)
         for (const char *option : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
             asked |= std::strcmp(argv[i], option) == 0;
+    if (!asked && AsksForContactSheet(argc, argv))
+        return RunContactSheet(argc, argv);
     if (!asked)
         return std::nullopt;
 

@@ -1,7 +1,7 @@
 # tessaplay_figures, the bottom layer: the program's files that compute and
 # nothing else. Time texts, number texts, guarded truncation, the shown
 # picture and frame sizes, a graph's time line, cell layout and hit test, progress and seek
-# figures, letterbox, volume and rate figures, PulseAudio channel levels,
+# figures, the cells' moments and a contact sheet's picture size, letterbox, volume and rate figures, PulseAudio channel levels,
 # which pipeline a table's cell takes over at the loop, and whether a table's
 # cells land at their targets in time.
 #
@@ -29,6 +29,7 @@ target_sources(tessaplay_figures PRIVATE
   ${tessaplay_source_root}/sound/PulseLevels.cpp
   ${tessaplay_source_root}/sound/SoundFigures.cpp
   ${tessaplay_source_root}/table/CellLayout.cpp
+  ${tessaplay_source_root}/table/CellMoments.cpp
   ${tessaplay_source_root}/table/ProgressFigures.cpp
 )
 # Includes name their file from the repository's root ("table/CellLayout.h").

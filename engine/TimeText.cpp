@@ -15,7 +15,7 @@ QString NiceNumberView(std::int64_t n)
     return out.trimmed();
 }
 
-QString GetTimeForMovie(std::int32_t secs)
+QString ClockText(std::int32_t secs)
 {
     QString text;
     std::int32_t rest;
@@ -38,6 +38,10 @@ QString GetTimeForMovie(std::int32_t secs)
     }
 
     text += s > 9 ? QString::asprintf("%i", s) : QString::asprintf("0%i", s);
-    text += QLatin1String(" (") + NiceNumberView(secs) + QLatin1String(" sec)");
     return text;
+}
+
+QString GetTimeForMovie(std::int32_t secs)
+{
+    return ClockText(secs) + QLatin1String(" (") + NiceNumberView(secs) + QLatin1String(" sec)");
 }

@@ -73,6 +73,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     ConnectSingleViewEvents();
     ConnectSoundEvents();
     ConnectKeyboardEvents();
+    ConnectSavePictureEvents();
     setAcceptDrops(true);
     // The table's graphs show their pictures in Panel1 and their failures
     // in the program's message box.

@@ -17,6 +17,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class TOpenDialog;
+class PictureSaver;
 class TPageControl;
 class TProgressBar;
 class TStatusBar;
@@ -68,6 +69,8 @@ public:
     // Main menu
     QMenu *File1 = nullptr;
     QAction *Open1 = nullptr;
+    QAction *Savepicture1 = nullptr;
+    QAction *Savelabels1 = nullptr;
     QAction *N2 = nullptr;
     QAction *Clear1 = nullptr;
     QAction *N1 = nullptr;
@@ -128,6 +131,8 @@ public:
 
     QTimer *Timer1 = nullptr;
     TOpenDialog *OpenDialog1 = nullptr;
+    // Makes the pictures File → Save picture… saves, off the GUI thread.
+    PictureSaver *PictureSaver1 = nullptr;
     QVector<QPixmap> ImageList1;
 
     // --- Handlers ---------------------------------------------------------
@@ -149,6 +154,9 @@ public:
     // The files and file URIs named on the command line: appended in order,
     // the first then opened as a table as a double click would.
     void OpenFromCommandLine(const QStringList &arguments);
+
+    // Picture of the table or the single view (app/SavePictureHandlers.cpp)
+    void Savepicture1Click();
 
     // Cell layout (table/)
     void Getcoords1Click();
@@ -222,6 +230,7 @@ private:
     void ConnectSingleViewEvents();
     void ConnectSoundEvents();
     void ConnectKeyboardEvents();
+    void ConnectSavePictureEvents();
 };
 
 // The one main window, set while it lives.

@@ -88,7 +88,7 @@ TEST_F(WindowDesign, MenusHoldTheirItemsInDesignOrder)
         return out;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(form->File1), (V{"Open1", "N2", "Clear1", "N1", "Exit1"}));
+    EXPECT_EQ(names(form->File1), (V{"Open1", "Savepicture1", "Savelabels1", "N2", "Clear1", "N1", "Exit1"}));
     EXPECT_EQ(names(form->able1), (V{"N2x21", "N3x31", "N4x41", "N5x51", "N6x61"}));
     EXPECT_EQ(names(form->Help1), (V{"Manual1", "N3", "About1"}));
     EXPECT_EQ(names(form->PopupMenu1),

@@ -12,6 +12,8 @@
 //   tessaplay_bench --plain CLIP --cell WxH --frames N
 //   tessaplay_bench --ceiling CLIP --cell WxH --decoders N --duration S
 //   tessaplay_bench --burst CLIP
+// Contact sheets against ffmpeg (SheetBench.h):
+//   tessaplay_bench --sheets [--clips DIR] [--grid 6] [--json]
 #include "app/Style.h"
 #include "app/TApplication.h"
 #include "bench/BenchClips.h"
@@ -20,6 +22,7 @@
 #include "bench/DecodeCeiling.h"
 #include "bench/PlainDecode.h"
 #include "bench/ReopenRun.h"
+#include "bench/SheetBench.h"
 #include "bench/TableRun.h"
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/com/Com.h"
@@ -322,5 +325,9 @@ int main(int argc, char **argv)
         return runCeilingChild(argc, argv);
     if (hasOption(argc, argv, "--burst"))
         return runBurstChild(argc, argv);
+    if (hasOption(argc, argv, "--sheet-child"))
+        return RunSheetChild(argc, argv);
+    if (hasOption(argc, argv, "--sheets"))
+        return RunSheetBench(argc, argv);
     return runParent(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "app/ContactSheetCommand.h"
 #include "bench/BenchClips.h"
+#include "bench/ChildRun.h"
 #include "engine/media/com/Com.h"
 #include "engine/media/frames/FrameFinder.h"
 #include "table/CellMoments.h"
@@ -222,6 +223,33 @@ QJsonObject benchFilm(const SheetFilm &film, const QString &path, int grid, cons
     return row;
 }
 
+// File → Save picture… of a playing 6 x 6 table of the light clip: how
+// long the picture takes and how late Timer1 ticks meanwhile.
+QJsonObject pictureBesideTable(const QString &folder, const QString &work)
+{
+    QString error;
+    const BenchClip light = LightClip();
+    const QString path = MakeBenchClip(light, folder, error);
+    if (path.isEmpty())
+        return {{QStringLiteral("error"), error}};
+    return RunBenchChild({QStringLiteral("--table"), path, QStringLiteral("--n"), QStringLiteral("6"),
+                          QStringLiteral("--fps"), QString::number(light.fps), QStringLiteral("--seconds"),
+                          QStringLiteral("20"), QStringLiteral("--save-picture"),
+                          QDir(work).filePath(QStringLiteral("table.png"))});
+}
+
+QString formatTableRow(const QJsonObject &row)
+{
+    if (row.contains(QStringLiteral("error")))
+        return QStringLiteral("picture of a playing 6x6 table: ") + row[QStringLiteral("error")].toString() + '\n';
+    const double late = row[QStringLiteral("late_while_saving_max_ms")].toDouble();
+    return QString::asprintf("picture of a playing 6x6 table (light 720p): %s in %.2f s; Timer1 at most %.0f ms late "
+                             "meanwhile (target 100 ms: %s); cells %.1f frames/s (min %.1f)\n",
+                             row[QStringLiteral("saved")].toBool() ? "saved" : "NOT SAVED",
+                             row[QStringLiteral("save_s")].toDouble(), late, late <= 100.0 ? "met" : "MISSED",
+                             row[QStringLiteral("fps_mean")].toDouble(), row[QStringLiteral("fps_min")].toDouble());
+}
+
 QString formatRows(const QJsonArray &rows)
 {
     QString text;
@@ -281,6 +309,7 @@ int RunSheetBench(int argc, char **argv)
                       QDir::temp().filePath(QStringLiteral("tessaplay-bench-clips"))});
     parser.addOption({QStringLiteral("grid"), QStringLiteral("Pictures per row."), QStringLiteral("n"),
                       QStringLiteral("6")});
+    parser.addOption({QStringLiteral("no-table"), QStringLiteral("Leave out the picture of a playing table.")});
     parser.addOption({QStringLiteral("film"), QStringLiteral("Only the films whose file name holds this."),
                       QStringLiteral("text")});
     parser.process(app);
@@ -303,9 +332,18 @@ int RunSheetBench(int argc, char **argv)
         rows.append(benchFilm(film, path, grid, work.path()));
     }
     CoUninitialize();
-    if (parser.isSet(QStringLiteral("json")))
-        std::printf("%s\n", QJsonDocument(rows).toJson().constData());
-    else
+    const QJsonObject table = parser.isSet(QStringLiteral("no-table"))
+                                  ? QJsonObject{}
+                                  : pictureBesideTable(parser.value(QStringLiteral("clips")), work.path());
+    if (parser.isSet(QStringLiteral("json"))) {
+        std::printf("%s\n", QJsonDocument(QJsonObject{{QStringLiteral("sheets"), rows},
+                                                      {QStringLiteral("picture_beside_table"), table}})
+                                 .toJson()
+                                 .constData());
+    } else {
         std::printf("%s", formatRows(rows).toUtf8().constData());
+        if (!table.isEmpty())
+            std::printf("%s", formatTableRow(table).toUtf8().constData());
+    }
     return 0;
 }

@@ -4,9 +4,10 @@
 // decoded up to the moment) and the fast inexact one (-noaccurate_seek: the
 // key frame itself). Every cell of every sheet is read back (the films'
 // frames show their own number in a strip of bars) and checked against the
-// frame shown at its moment.
+// frame shown at its moment. Then File → Save picture… of a playing 6 x 6
+// table: the picture's time and Timer1's lateness meanwhile.
 //
-//   tessaplay_bench --sheets [--clips DIR] [--grid 6] [--json]
+//   tessaplay_bench --sheets [--clips DIR] [--grid 6] [--film NAME] [--no-table] [--json]
 #pragma once
 
 // The whole comparison; prints its table (or JSON).

@@ -30,10 +30,8 @@ constexpr int Width = 640, Height = 360;
 TEST(SavePicture, TheTablesPictureIsSavedThroughTheMenuAndTheSaveDialog)
 {
     X11Windows x11;
-    if (!x11.connected())
-        GTEST_SKIP() << "no X display; run through scripts/test.sh";
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no session bus; scripts/test-services.sh starts one";
+    if (const char *why = WhyNoDesktopForAtSpi(x11.connected()))
+        GTEST_SKIP() << why;
 
     MediaClips clips;
     ClipRecipe recipe = TimeCode::Recipe(Fps, Seconds, 25);
@@ -48,13 +46,9 @@ TEST(SavePicture, TheTablesPictureIsSavedThroughTheMenuAndTheSaveDialog)
     ASSERT_TRUE(reader.error().isEmpty()) << "accessibility bus: " << reader.error().toStdString();
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TESSAPLAY_EXE), {clip});
+    QProcessEnvironment config;
+    config.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    StartAccessibleProgram(program, QStringLiteral(TESSAPLAY_EXE), {clip}, config);
     ASSERT_TRUE(program.waitForStarted(10000));
     const auto window = x11.waitForWindow("Tessaplay (lite version)", 60s);
     ASSERT_TRUE(window.has_value()) << "main window did not appear";

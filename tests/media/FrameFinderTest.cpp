@@ -9,13 +9,12 @@
 #include "engine/Truncate.h"
 #include "engine/media/frames/FrameFinder.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/video/FrameImage.h"
 #include "table/CellMoments.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/FormatZoo.h"
 #include "tests/support/TimeCodeFrames.h"
-
-#include <QFile>
 
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
@@ -38,7 +37,7 @@ public:
             TRUE, &error));
         const GErrorPtr failed(error);
         GstElementPtr playbin = MakeElement("playbin");
-        const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr));
+        const GCharPtr uri = FileUriOf(path);
         ASSERT_TRUE(sink && playbin && uri);
         gst_object_ref_sink(sink.get());
         g_object_set(playbin.get(), "uri", uri.get(), "video-sink", sink.get(), "audio-sink",

@@ -10,9 +10,21 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QObject>
+#include <QProcess>
 
 #include <functional>
 #include <optional>
+
+// Why a test of the real window cannot run here (no X display, no session
+// bus for the accessibility bus); null when it can.
+inline const char *WhyNoDesktopForAtSpi(bool displayConnected)
+{
+    if (!displayConnected)
+        return "no X display; run through scripts/test.sh";
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return "no session bus; scripts/test-services.sh starts one";
+    return nullptr;
+}
 
 struct Accessible {
     QString service;
@@ -208,3 +220,17 @@ private:
     QDBusConnection bus_{QString()};
     QString error_;
 };
+
+// Starts the program as a desktop starts it, on the X display with its
+// accessibility bridge on, with `extra` added to its environment.
+inline void StartAccessibleProgram(QProcess &program, const QString &executable, const QStringList &arguments,
+                                   const QProcessEnvironment &extra = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    env.insert(extra);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(executable, arguments);
+}

@@ -1,10 +1,10 @@
 #include "engine/media/frames/FilmCodecs.h"
 
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/MediaFileCheck.h"
 
 #include <gst/pbutils/pbutils.h>
 
-#include <QFile>
 
 namespace {
 
@@ -32,13 +32,12 @@ void describe(GList *streams, QStringList &out)
 QStringList DescribeFilmCodecs(const QString &path)
 {
     QStringList codecs;
-    GError *rawError = nullptr;
-    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
-    GErrorPtr error(rawError);
+    const GCharPtr uri = FileUriOf(path);
     if (!uri)
         return codecs;
+    GError *rawError = nullptr;
     GstDiscoverer *raw = gst_discoverer_new(ReadLimitNs, &rawError);
-    error.reset(rawError);
+    GErrorPtr error(rawError);
     if (!raw)
         return codecs;
     const std::unique_ptr<GstDiscoverer, gst_ptr_detail::ObjectUnref> discoverer(raw);

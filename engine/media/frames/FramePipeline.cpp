@@ -10,7 +10,6 @@
 
 #include <gst/app/gstappsink.h>
 
-#include <QFile>
 
 #include <algorithm>
 #include <thread>
@@ -51,9 +50,7 @@ HRESULT FramePipeline::open(const QString &path, int decoderThreads)
         return E_UNEXPECTED;
     if (const HRESULT checked = CheckMediaFile(path); FAILED(checked))
         return checked;
-    GError *rawError = nullptr;
-    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
-    const GErrorPtr error(rawError);
+    const GCharPtr uri = FileUriOf(path);
     if (!uri)
         return VFW_E_NOT_FOUND;
 

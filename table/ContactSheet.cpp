@@ -16,6 +16,7 @@ namespace {
 const QColor Background(16, 16, 16);
 const QColor Text(230, 230, 230);
 const QColor LabelShade(0, 0, 0, 160);
+constexpr int SmallestHeaderPixels = 10;
 
 QFont sheetFont(const SheetContent &content)
 {
@@ -69,11 +70,18 @@ QImage DrawSheet(const SheetContent &content)
     sheet.fill(Background);
     QPainter painter(&sheet);
     if (!content.header.isEmpty()) {
-        painter.setFont(headerFont());
-        painter.setPen(Text);
         const QRect line(SheetGeometry::Gap, SheetGeometry::Gap, size.width() - 2 * SheetGeometry::Gap,
                          geometry.headerHeight);
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, content.header);
+        // A narrow sheet takes the line in a smaller hand, down to what
+        // stays readable, and then cuts it short with an ellipsis.
+        QFont font = headerFont();
+        const int wide = QFontMetrics(font).horizontalAdvance(content.header);
+        if (wide > line.width() && wide > 0)
+            font.setPixelSize(std::max(SmallestHeaderPixels, font.pixelSize() * line.width() / wide));
+        painter.setFont(font);
+        painter.setPen(Text);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(content.header, Qt::ElideRight, line.width()));
     }
     painter.setFont(sheetFont(content));
     const int cells = content.grid * content.grid;

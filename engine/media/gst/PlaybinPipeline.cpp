@@ -23,7 +23,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -129,9 +128,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
 
 HRESULT PlaybinPipeline::build(const QString &path)
 {
-    GError *rawError = nullptr;
-    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
-    const GErrorPtr error(rawError);
+    const GCharPtr uri = FileUriOf(path);
     if (!uri)
         return VFW_E_NOT_FOUND;
 

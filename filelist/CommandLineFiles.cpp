@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QUrl>
 
 namespace {
@@ -37,6 +38,9 @@ void TForm1::OpenFromCommandLine(const QStringList &arguments)
     }
     if (files.isEmpty())
         return;
+    // The first of them opens, also when the list already held files.
+    const int first = ListBox1->count();
     AppendFiles(files);
+    ListBox1->setCurrentRow(first, QItemSelectionModel::NoUpdate);
     ListBox1DblClick();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -10,6 +11,12 @@ namespace {
 MessageSink &sinkSlot()
 {
     static MessageSink sink;
+    return sink;
+}
+
+ActionSink &actionSinkSlot()
+{
+    static ActionSink sink;
     return sink;
 }
 
@@ -29,4 +36,20 @@ void ShowMessage(const QString &text)
 MessageSink SetMessageSink(MessageSink sink)
 {
     return std::exchange(sinkSlot(), std::move(sink));
+}
+
+bool ShowMessageWithAction(const QString &text, const QString &action)
+{
+    if (const ActionSink &sink = actionSinkSlot())
+        return sink(text, action);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Close,
+                    QApplication::activeWindow());
+    const QPushButton *chosen = box.addButton(action, QMessageBox::AcceptRole);
+    box.exec();
+    return box.clickedButton() == chosen;
+}
+
+ActionSink SetActionSink(ActionSink sink)
+{
+    return std::exchange(actionSinkSlot(), std::move(sink));
 }

@@ -3,10 +3,20 @@
 #pragma once
 
 #include "engine/media/com/ComTypes.h"
+#include "engine/media/com/RenderFailure.h"
 
 #include <QString>
+
+#include <optional>
+
+// What keeps the path from being opened as a film, or nothing for a
+// readable, non-empty regular file (or a link to one).
+std::optional<RenderProblem> MediaFileProblem(const QString &path);
 
 // S_OK for a readable, non-empty regular file (or a link to one);
 // VFW_E_NOT_FOUND for an empty or missing path; E_FAIL for a folder, a
 // device or an unreadable file; VFW_E_UNSUPPORTED_STREAM for an empty file.
 HRESULT CheckMediaFile(const QString &path);
+
+// The failure code CheckMediaFile gives for a problem found.
+HRESULT MediaFileProblemCode(std::optional<RenderProblem> problem);

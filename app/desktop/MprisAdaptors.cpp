@@ -73,41 +73,41 @@ bool MprisPlayerAdaptor::canPause() const
     return player.OPENED || player.OPENED1;
 }
 
-// Each command tells the bus its outcome at once rather than at the next
-// tick.
 void MprisPlayerAdaptor::Next()
 {
-    service_.commands().next();
-    service_.follow();
+    command(&RemoteCommands::next);
 }
 
 void MprisPlayerAdaptor::Previous()
 {
-    service_.commands().previous();
-    service_.follow();
+    command(&RemoteCommands::previous);
 }
 
 void MprisPlayerAdaptor::Pause()
 {
-    service_.commands().pause();
-    service_.follow();
+    command(&RemoteCommands::pause);
 }
 
 void MprisPlayerAdaptor::PlayPause()
 {
-    service_.commands().playPause();
-    service_.follow();
+    command(&RemoteCommands::playPause);
 }
 
 void MprisPlayerAdaptor::Stop()
 {
-    service_.commands().stop();
-    service_.follow();
+    command(&RemoteCommands::stop);
 }
 
 void MprisPlayerAdaptor::Play()
 {
-    service_.commands().play();
+    command(&RemoteCommands::play);
+}
+
+// Each command tells the bus its outcome at once rather than at the next
+// tick.
+void MprisPlayerAdaptor::command(void (RemoteCommands::*what)())
+{
+    (service_.commands().*what)();
     service_.follow();
 }
 

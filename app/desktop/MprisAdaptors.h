@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 class MprisService;
+class RemoteCommands;
 
 class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -88,5 +89,7 @@ Q_SIGNALS:
     void Seeked(qlonglong position);
 
 private:
+    void command(void (RemoteCommands::*what)());
+
     MprisService &service_;
 };

@@ -62,6 +62,16 @@ protected:
         qputenv("GST_INSTALL_PLUGINS_HELPER", QFile::encodeName(helper.fileName()));
     }
 
+    // Opens a film that lacks a codec, with an installer that ends with
+    // code and a user who answers the offer with accept.
+    void OpenLackingACodec(int code, bool accept)
+    {
+        InstallerEndingWith(code);
+        acceptOffer = accept;
+        graphs.renderFailure = {RenderProblem::MissingCodec, {Codec}, {Detail}};
+        OpenTable(Film);
+    }
+
     std::string Asked() const
     {
         QFile file(asked);
@@ -125,10 +135,8 @@ TEST_F(RenderFailureMessage, AnEmptyFileNameKeepsTheFirstLineAlone)
 
 TEST_F(RenderFailureMessage, AMissingCodecIsOfferedToTheInstallerWhichIsAskedForItAndSaysItIsDone)
 {
-    InstallerEndingWith(0);
-    acceptOffer = true;
-    graphs.renderFailure = {RenderProblem::MissingCodec, {Codec}, {Detail}};
-    OpenTable(Film);
+    OpenLackingACodec(0, true);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(offers.size(), 1u);
     EXPECT_EQ(offers[0].text, "zideza: unable to render\n/films/clip.mp4\nA codec it needs is not installed: ZQZQ "
                               "video decoder.\nThe desktop's codec installer can install it now.");
@@ -140,10 +148,8 @@ TEST_F(RenderFailureMessage, AMissingCodecIsOfferedToTheInstallerWhichIsAskedFor
 
 TEST_F(RenderFailureMessage, AnInstallerThatFailsSaysSo)
 {
-    InstallerEndingWith(1);
-    acceptOffer = true;
-    graphs.renderFailure = {RenderProblem::MissingCodec, {Codec}, {Detail}};
-    OpenTable(Film);
+    OpenLackingACodec(1, true);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(offers.size(), 1u);
     ASSERT_TRUE(PollUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, Strings{"The codec was not installed."});
@@ -151,10 +157,8 @@ TEST_F(RenderFailureMessage, AnInstallerThatFailsSaysSo)
 
 TEST_F(RenderFailureMessage, ADeclinedOfferStartsNoInstaller)
 {
-    InstallerEndingWith(0);
-    acceptOffer = false;
-    graphs.renderFailure = {RenderProblem::MissingCodec, {Codec}, {Detail}};
-    OpenTable(Film);
+    OpenLackingACodec(0, false);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(offers.size(), 1u);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(Asked(), "");

@@ -129,16 +129,24 @@ protected:
             GTEST_SKIP() << "no session bus; run through scripts/test.sh";
     }
 
+    // A desktop whose screen saver is the stand-in.
+    void OfferScreenSaver()
+    {
+        desktop = std::make_unique<DesktopServices>("screen-saver");
+        ASSERT_TRUE(desktop->offer(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                   QStringLiteral("/org/freedesktop/ScreenSaver"), &saver));
+    }
+
     // What the window's side of the bus uses.
     QDBusConnection windowBus = QDBusConnection::sessionBus();
+    FakeScreenSaver saver;
+    std::unique_ptr<DesktopServices> desktop;
 };
 
 TEST_F(ScreenAwakeTest, TheScreenSaverIsInhibitedWhilePlayingAndReleasedOnPauseWithItsCookie)
 {
-    DesktopServices desktop("screen-saver");
-    FakeScreenSaver saver;
-    ASSERT_TRUE(desktop.offer(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                              &saver));
+    OfferScreenSaver();
+    ASSERT_FALSE(HasFatalFailure());
     ScreenAwake awake(windowBus);
 
     // Play, pause, play again: each play holds one inhibit, each pause ends it.
@@ -159,10 +167,8 @@ TEST_F(ScreenAwakeTest, TheScreenSaverIsInhibitedWhilePlayingAndReleasedOnPauseW
 
 TEST_F(ScreenAwakeTest, APauseBeforeTheAnswerReleasesWhatTheAnswerHolds)
 {
-    DesktopServices desktop("screen-saver");
-    FakeScreenSaver saver;
-    ASSERT_TRUE(desktop.offer(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                              &saver));
+    OfferScreenSaver();
+    ASSERT_FALSE(HasFatalFailure());
     ScreenAwake awake(windowBus);
     awake.setPlaying(true);
     awake.setPlaying(false); // before any answer came
@@ -173,10 +179,8 @@ TEST_F(ScreenAwakeTest, APauseBeforeTheAnswerReleasesWhatTheAnswerHolds)
 
 TEST_F(ScreenAwakeTest, TheWindowGoingReleasesTheInhibit)
 {
-    DesktopServices desktop("screen-saver");
-    FakeScreenSaver saver;
-    ASSERT_TRUE(desktop.offer(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                              &saver));
+    OfferScreenSaver();
+    ASSERT_FALSE(HasFatalFailure());
     {
         ScreenAwake awake(windowBus);
         awake.setPlaying(true);

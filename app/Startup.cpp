@@ -59,11 +59,7 @@ int RunApplication(int argc, char **argv)
         auto about = std::make_unique<TAboutBox>(form.get());
         AboutBox = about.get();
         form->show();
-        OneWindowServer oneWindow([&form](const QStringList &files) {
-            RemoteCommands(*form).raise();
-            if (!files.isEmpty())
-                form->OpenFromCommandLine(files);
-        });
+        OneWindowServer oneWindow([&form](const QStringList &files) { RemoteCommands(*form).openHandedOver(files); });
         new DesktopPresence(*form, QDBusConnection::sessionBus());
         // Files named on the command line open once the window is up, so a
         // message about one of them has a window to stand on.

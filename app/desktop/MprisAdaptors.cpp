@@ -113,7 +113,6 @@ void MprisPlayerAdaptor::command(void (RemoteCommands::*what)())
 
 void MprisPlayerAdaptor::OpenUri(const QString &uri)
 {
-    if (Form1)
-        Form1->OpenFromCommandLine({uri});
+    service_.commands().openHandedOver({uri});
     service_.follow();
 }

@@ -5,12 +5,16 @@
 #include "app/widgets/TPageControl.h"
 #include "engine/PlayerState.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 
 constexpr int TablePage = 1;
 constexpr int VideoPage = 2;
+// How often held-back files look again for a window free of modal boxes.
+constexpr int RetryMs = 200;
 
 } // namespace
 
@@ -21,6 +25,8 @@ bool RemoteCommands::singleViewShown() const
 
 void RemoteCommands::play()
 {
+    if (windowBusy())
+        return;
     if (singleViewShown()) {
         form_.Playone1Click();
     } else if (player.OPENED) {
@@ -34,6 +40,8 @@ void RemoteCommands::play()
 
 void RemoteCommands::pause()
 {
+    if (windowBusy())
+        return;
     form_.Pauseone1Click();
     form_.Pause1Click();
 }
@@ -48,6 +56,8 @@ void RemoteCommands::playPause()
 
 void RemoteCommands::stop()
 {
+    if (windowBusy())
+        return;
     if (player.OPENED)
         form_.Stop1Click();
     else if (player.OPENED1)
@@ -56,12 +66,16 @@ void RemoteCommands::stop()
 
 void RemoteCommands::next()
 {
+    if (windowBusy())
+        return;
     if (canGoNext())
         openRow(fileRow() + 1);
 }
 
 void RemoteCommands::previous()
 {
+    if (windowBusy())
+        return;
     if (canGoPrevious())
         openRow(fileRow() - 1);
 }
@@ -73,6 +87,22 @@ void RemoteCommands::raise()
     form_.show();
     form_.raise();
     form_.activateWindow();
+}
+
+void RemoteCommands::openHandedOver(const QStringList &files)
+{
+    if (windowBusy()) {
+        QTimer::singleShot(RetryMs, &form_, [form = &form_, files] { RemoteCommands(*form).openHandedOver(files); });
+        return;
+    }
+    raise();
+    if (!files.isEmpty())
+        form_.OpenFromCommandLine(files);
+}
+
+bool RemoteCommands::windowBusy()
+{
+    return QApplication::activeModalWidget() != nullptr;
 }
 
 bool RemoteCommands::canPlay() const

@@ -1,9 +1,13 @@
 // What a desktop's media controls do to the window: play, pause, stop and
 // step through the file list, on the page that plays, through the same
-// handlers as the buttons.
+// handlers as the buttons. While a modal box or dialog is up (a failed
+// opening's message runs its own loop, which delivers the desktop's calls
+// too) the commands do nothing and handed-over files wait, so no opening
+// ever starts inside another one.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TForm1;
 
@@ -24,6 +28,9 @@ public:
     void next();
     void previous();
     void raise();
+    // Files a later start hands over: appended, the first of them opened,
+    // the window raised; held back until no modal box is up.
+    void openHandedOver(const QStringList &files);
 
     bool canPlay() const;
     bool canGoNext() const;
@@ -32,6 +39,8 @@ public:
     // The list row of the file that plays; the current row when none is
     // open; -1 when the list is empty.
     int fileRow() const;
+
+    static bool windowBusy();
 
 private:
     bool singleViewShown() const;

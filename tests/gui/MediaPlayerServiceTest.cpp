@@ -10,6 +10,9 @@
 #include "tests/support/PollUntil.h"
 
 #include <QDBusConnection>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QListWidget>
@@ -166,6 +169,36 @@ TEST_F(MediaPlayerService, StopClosesTheTableAndTheSingleView)
     EXPECT_FALSE(player.OPENED);
     EXPECT_FALSE(player.OPENED1);
     EXPECT_EQ(graphs.refsHeld(), 0);
+}
+
+TEST_F(MediaPlayerService, WhileAModalBoxIsUpCommandsDoNothingAndHandedOverFilesWait)
+{
+    // A failed opening's message runs a loop of its own, which delivers the
+    // desktop's calls too: nothing may open inside it.
+    OpenRow(0);
+    QDialog box(form.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(RemoteCommands::windowBusy());
+    commands().next();
+    commands().pause();
+    commands().stop();
+    EXPECT_EQ(player.PlayFile, "/films/a.mp4");
+    EXPECT_TRUE(player.OPENED);
+    EXPECT_FALSE(player.PAUSED);
+
+    // A file the command line takes: one that is there.
+    QTemporaryDir folder;
+    const QString film = folder.filePath(QStringLiteral("d.mp4"));
+    QFile file(film);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the fake graph opens anything") > 0);
+    file.close();
+    commands().openHandedOver({film});
+    PollUntil([] { return false; }, 500ms);
+    EXPECT_EQ(Items().size(), 3);
+    box.close();
+    ASSERT_TRUE(PollUntil([&] { return player.PlayFile == film; }, 10s));
+    EXPECT_EQ(Items().size(), 4);
 }
 
 // A desktop's view of the change signals.

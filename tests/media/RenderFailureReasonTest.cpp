@@ -17,28 +17,6 @@
 
 namespace {
 
-// An FFV1 film in Matroska whose stream names a four-character code no
-// decoder knows: the container opens, the picture has no decoder.
-QString unknownCodecFilm()
-{
-    ClipRecipe recipe;
-    recipe.fileName = QStringLiteral("ffv1.mkv");
-    recipe.videoCodec = QStringLiteral("ffv1");
-    recipe.seconds = 2.0;
-    const QString film = ClipPath(recipe);
-    QFile source(film);
-    if (film.isEmpty() || !source.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = source.readAll();
-    if (bytes.count("FFV1") != 1)
-        return {};
-    bytes.replace("FFV1", "ZQZQ");
-    QFile out(QDir(Clips().folder()).filePath(QStringLiteral("unknown_codec.mkv")));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        return {};
-    return out.fileName();
-}
-
 // A film nobody may read; empty when the test runs with the power to read
 // it anyway (as root).
 QString unreadableFilm()
@@ -85,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"cut", [] { return Clips().truncatedMp4(); }, RenderProblem::Damaged},
                       Case{"sound_only", [] { return ClipPath(AacOnlyM4aRecipe()); }, RenderProblem::NoVideoStream},
                       Case{"still_picture", [] { return Clips().stillPicture(); }, RenderProblem::NoVideoStream},
-                      Case{"unknown_codec", unknownCodecFilm, RenderProblem::MissingCodec}),
+                      Case{"unknown_codec", [] { return Clips().unknownCodecFilm(); }, RenderProblem::MissingCodec}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -14,16 +14,21 @@ constexpr const char *SeekMarkName = "tessaplay-seek-mark";
 
 } // namespace
 
+GstCapsPtr MissingPluginCaps(GstMessage *message)
+{
+    GstCaps *detail = nullptr;
+    if (!gst_is_missing_plugin_message(message) ||
+        !gst_structure_get(gst_message_get_structure(message), "detail", GST_TYPE_CAPS, &detail, nullptr))
+        return nullptr;
+    return GstCapsPtr(detail);
+}
+
 bool IsMissingVideoDecoder(GstMessage *message)
 {
-    if (!gst_is_missing_plugin_message(message))
+    const GstCapsPtr caps = MissingPluginCaps(message);
+    const gchar *type = caps ? gst_structure_get_string(gst_message_get_structure(message), "type") : nullptr;
+    if (!type || std::strcmp(type, "decoder") != 0)
         return false;
-    const GstStructure *s = gst_message_get_structure(message);
-    const gchar *type = gst_structure_get_string(s, "type");
-    GstCaps *detail = nullptr;
-    if (!type || std::strcmp(type, "decoder") != 0 || !gst_structure_get(s, "detail", GST_TYPE_CAPS, &detail, nullptr))
-        return false;
-    const GstCapsPtr caps(detail);
     const GstStructure *format = gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
     return format && g_str_has_prefix(gst_structure_get_name(format), "video/");
 }

@@ -32,6 +32,9 @@ void DrainBus(GstBus *bus, const std::function<void(GstMessage *)> &handle);
 // The first error waiting on the bus as a failure code, S_OK when none.
 HRESULT PendingBusError(GstBus *bus, const MessageSeen &seen = {});
 
+// The caps a missing-plugin message names (what the missing piece would
+// take), or null for any other message.
+GstCapsPtr MissingPluginCaps(GstMessage *message);
 // Whether the message says a decoder for a video stream is not installed.
 bool IsMissingVideoDecoder(GstMessage *message);
 

@@ -35,6 +35,26 @@ RenderProblem problemOfError(const GError &error)
     return RenderProblem::Unknown;
 }
 
+// What to call a missing piece. GStreamer's own description, but for a
+// stream its container could not name ("video/x-unknown decoder"): that one
+// is called by the code the file gives it, which is what a user can look up.
+QString missingPieceName(GstMessage *missing, const gchar *description)
+{
+    const GstCapsPtr caps = MissingPluginCaps(missing);
+    const GstStructure *format = caps && gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+    const gchar *kind = format ? gst_structure_get_name(format) : nullptr;
+    if (kind && g_str_has_suffix(kind, "/x-unknown")) {
+        const gchar *code = gst_structure_get_string(format, "fourcc");
+        if (!code)
+            code = gst_structure_get_string(format, "codec-id");
+        if (code)
+            return QStringLiteral("the %1 codec \u201C%2\u201D")
+                .arg(g_str_has_prefix(kind, "video/") ? QStringLiteral("video") : QStringLiteral("sound"),
+                     QString::fromUtf8(code));
+    }
+    return QString::fromUtf8(description ? description : "");
+}
+
 } // namespace
 
 void RenderDiagnosis::noteFile(std::optional<RenderProblem> problem)
@@ -57,7 +77,7 @@ void RenderDiagnosis::note(GstMessage *message)
         return;
     const GCharPtr description(gst_missing_plugin_message_get_description(message));
     const GCharPtr detail(gst_missing_plugin_message_get_installer_detail(message));
-    const QString name = QString::fromUtf8(description ? description.get() : "");
+    const QString name = missingPieceName(message, description.get());
     if (!name.isEmpty() && !found_.missing.contains(name))
         found_.missing.append(name);
     const QString installer = QString::fromUtf8(detail ? detail.get() : "");

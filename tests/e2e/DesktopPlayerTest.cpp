@@ -74,6 +74,8 @@ protected:
             GTEST_SKIP() << "no X display; run through scripts/test.sh";
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus; scripts/test-services.sh starts one";
+        if (remote.onTheBus())
+            GTEST_SKIP() << "another copy of the program is on this bus; run through scripts/test.sh";
         for (const char *name : {"first.mp4", "second.mp4", "third.mp4"}) {
             ClipRecipe recipe = H264AacMp4Recipe();
             recipe.fileName = QString::fromLatin1(name);
@@ -228,6 +230,9 @@ private:
 
 TEST_F(DesktopPlayer, WithNoDesktopServiceTheXScreenSaverStaysOffWhileTheTablePlays)
 {
+    for (const char *service : {"org.freedesktop.ScreenSaver", "org.freedesktop.portal.Desktop"})
+        if (QDBusConnection::sessionBus().interface()->isServiceRegistered(QString::fromLatin1(service)).value())
+            GTEST_SKIP() << service << " keeps the screen awake on this bus; run through scripts/test.sh";
     XScreenSaver saver;
     if (!saver.usable())
         GTEST_SKIP() << "the X server has no screen saver extension";

@@ -10,6 +10,7 @@
 #include "tests/support/PollUntil.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
@@ -220,6 +221,8 @@ TEST_F(MediaPlayerService, OnTheBusEachChangeIsSignalledOnce)
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus; run through scripts/test.sh";
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(QString::fromLatin1(MprisService::ServiceName)).value())
+        GTEST_SKIP() << "the program runs on this bus; run through scripts/test.sh";
     service = std::make_unique<MprisService>(*form, QDBusConnection::sessionBus());
     ASSERT_EQ(service->serviceName(), QString::fromLatin1(MprisService::ServiceName));
 

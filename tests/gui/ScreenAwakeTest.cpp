@@ -127,6 +127,11 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus; run through scripts/test.sh";
+        // On a desktop's own bus its services answer in the stand-ins' place.
+        const auto *names = QDBusConnection::sessionBus().interface();
+        for (const char *service : {"org.freedesktop.ScreenSaver", "org.freedesktop.portal.Desktop"})
+            if (names && names->isServiceRegistered(QString::fromLatin1(service)).value())
+                GTEST_SKIP() << service << " already answers on this bus; run through scripts/test.sh";
     }
 
     // A desktop whose screen saver is the stand-in.

@@ -78,6 +78,11 @@ public:
     QAction *N4x41 = nullptr;
     QAction *N5x51 = nullptr;
     QAction *N6x61 = nullptr;
+    QAction *N11 = nullptr;
+    QMenu *Soundfrom1 = nullptr;
+    QAction *Everycell1 = nullptr;
+    QAction *Chosencell1 = nullptr;
+    QAction *Nocell1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Manual1 = nullptr;
     QAction *N3 = nullptr;
@@ -198,6 +203,14 @@ public:
     void Maximum3Click();
     void VolumeFollowUp();
 
+    // Which cells are heard (sound/)
+    void Everycell1Click();
+    void Chosencell1Click();
+    void Nocell1Click();
+    // The hook of the cell under the pointer and of the keyboard's focus
+    // frame: the cell to hear when the sound comes from one cell.
+    void SoundFollowsCell(int cell);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -221,6 +234,7 @@ private:
     void ConnectTableEvents();
     void ConnectSingleViewEvents();
     void ConnectSoundEvents();
+    void ConnectCellSoundEvents();
     void ConnectKeyboardEvents();
 };
 

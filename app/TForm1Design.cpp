@@ -202,6 +202,21 @@ void TForm1::CreateMenus()
     }
     N3x31->setChecked(true);
 
+    N11 = addSeparator(able1, "N11");
+    Soundfrom1 = named(able1->addMenu(QStringLiteral("&Sound from")), "Soundfrom1");
+    Soundfrom1->menuAction()->setObjectName(QStringLiteral("Soundfrom1"));
+    auto *sources = new QActionGroup(this);
+    sources->setObjectName(QStringLiteral("SoundFromGroup"));
+    sources->setExclusive(true);
+    Everycell1 = addItem(Soundfrom1, "Everycell1", QStringLiteral("&Every cell"));
+    Chosencell1 = addItem(Soundfrom1, "Chosencell1", QStringLiteral("The cell under the &pointer or in focus"));
+    Nocell1 = addItem(Soundfrom1, "Nocell1", QStringLiteral("&No cell"));
+    for (QAction *item : {Everycell1, Chosencell1, Nocell1}) {
+        item->setCheckable(true);
+        sources->addAction(item);
+    }
+    Everycell1->setChecked(true);
+
     Help1 = named(bar->addMenu(QStringLiteral("Help")), "Help1");
     Manual1 = addItem(Help1, "Manual1", QStringLiteral("Manual"));
     N3 = addSeparator(Help1, "N3");

@@ -1,7 +1,7 @@
 # tessaplay_figures, the bottom layer: the program's files that compute and
 # nothing else. Time texts, number texts, guarded truncation, the shown
 # picture and frame sizes, a graph's time line, cell layout and hit test, progress and seek
-# figures, letterbox, volume and rate figures, PulseAudio channel levels,
+# figures, letterbox, volume and rate figures, the cells' sound levels, PulseAudio channel levels,
 # which pipeline a table's cell takes over at the loop, and whether a table's
 # cells land at their targets in time.
 #
@@ -26,6 +26,7 @@ target_sources(tessaplay_figures PRIVATE
   ${tessaplay_source_root}/engine/media/gst/PlaybackTimeLine.h
   ${tessaplay_source_root}/engine/media/gst/RelayPlan.cpp
   ${tessaplay_source_root}/single/Letterbox.cpp
+  ${tessaplay_source_root}/sound/CellSound.cpp
   ${tessaplay_source_root}/sound/PulseLevels.cpp
   ${tessaplay_source_root}/sound/SoundFigures.cpp
   ${tessaplay_source_root}/table/CellLayout.cpp

@@ -45,6 +45,7 @@ void TForm1::ConnectSoundEvents()
     connect(Minimum2, &QAction::triggered, this, &TForm1::Minimum2Click);
     connect(Normal2, &QAction::triggered, this, &TForm1::Normal2Click);
     connect(Maximum3, &QAction::triggered, this, &TForm1::Maximum3Click);
+    ConnectCellSoundEvents();
 }
 
 void TForm1::TrackBar1Change() { volumeChanged(TrackBar1, GroupBox1, TrackBar3, GroupBox3); }

@@ -89,7 +89,8 @@ TEST_F(WindowDesign, MenusHoldTheirItemsInDesignOrder)
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(names(form->File1), (V{"Open1", "N2", "Clear1", "N1", "Exit1"}));
-    EXPECT_EQ(names(form->able1), (V{"N2x21", "N3x31", "N4x41", "N5x51", "N6x61"}));
+    EXPECT_EQ(names(form->able1), (V{"N2x21", "N3x31", "N4x41", "N5x51", "N6x61", "N11", "Soundfrom1"}));
+    EXPECT_EQ(names(form->Soundfrom1), (V{"Everycell1", "Chosencell1", "Nocell1"}));
     EXPECT_EQ(names(form->Help1), (V{"Manual1", "N3", "About1"}));
     EXPECT_EQ(names(form->PopupMenu1),
               (V{"Play1", "Pause1", "Stop1", "MoveTo1", "Open2", "Rewind1", "Getcoords1", "Setcoords1", "Filesinfo1",

@@ -6,6 +6,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoWindow.h"
+#include "sound/CellSound.h"
 
 #include <QPointer>
 #include <QRect>
@@ -14,12 +15,13 @@
 #include <gst/gst.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 int liveGraphs = 0;
 
-// One object, six views. All calls come on the GUI thread; the reference
+// One object, seven views. All calls come on the GUI thread; the reference
 // count needs no atomics.
 class GstFilterGraph final : public IGraphBuilder,
                              public IMediaControl,
@@ -27,6 +29,7 @@ class GstFilterGraph final : public IGraphBuilder,
                              public IMediaSeeking,
                              public IVideoWindow,
                              public IBasicVideo,
+                             public IBasicAudio,
                              private RelayGraph {
 public:
     GstFilterGraph() : pipeline_(std::make_unique<PlaybinPipeline>(std::make_shared<FrameMailbox>())) { ++liveGraphs; }
@@ -76,7 +79,7 @@ public:
 
     // IMediaControl
     HRESULT Run() override { return settled().run(); }
-    HRESULT Pause() override { return settled().pause(); }
+    HRESULT Pause() override { return settled().pause(shownMoment()); }
     HRESULT Stop() override { return settled().stop(); }
 
     // IMediaSeeking
@@ -160,6 +163,25 @@ public:
         return report(pAvgTimePerFrame, pipeline_->videoFormat().secondsPerFrame);
     }
 
+    // IBasicAudio: the level belongs to the graph, whichever pipeline it
+    // holds (see relayPipelineReplaced).
+    HRESULT put_Volume(long lVolume) override
+    {
+        if (lVolume < SilentVolume || lVolume > FullVolume)
+            return E_INVALIDARG;
+        volume_ = lVolume;
+        pipeline_->setSoundLevel(VolumeGain(volume_));
+        return S_OK;
+    }
+
+    HRESULT get_Volume(long *plVolume) override
+    {
+        if (!plVolume)
+            return E_POINTER;
+        *plVolume = volume_;
+        return S_OK;
+    }
+
 private:
     void *facet(REFIID riid)
     {
@@ -175,6 +197,8 @@ private:
             return static_cast<IVideoWindow *>(this);
         if (riid == IID_IBasicVideo)
             return static_cast<IBasicVideo *>(this);
+        if (riid == IID_IBasicAudio)
+            return static_cast<IBasicAudio *>(this);
         return nullptr;
     }
 
@@ -187,17 +211,19 @@ private:
         return pipeline_->rendered() ? S_OK : E_UNEXPECTED;
     }
 
-    // 100 ns units as GStreamer time; none for what it cannot hold.
-    static GstClockTime unitsToStreamTime(LONGLONG units)
-    {
-        constexpr LONGLONG largest = G_MAXINT64 / 100;
-        return units < 0 ? 0 : (units > largest ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(units) * 100);
-    }
-
     static int clampToInt(long v)
     {
         constexpr long lo = -(1L << 24), hi = 1L << 24; // far beyond any screen
         return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+    }
+
+    // Where in the film the picture the window shows belongs; none without
+    // one.
+    std::optional<gint64> shownMoment() const
+    {
+        if (!window_ || window_->frame().isNull() || !GST_CLOCK_TIME_IS_VALID(window_->frameStreamTime()))
+            return std::nullopt;
+        return static_cast<gint64>(window_->frameStreamTime());
     }
 
     // The pipeline, after a seek still waiting for the others made with it
@@ -221,11 +247,12 @@ private:
     {
         const HRESULT hr = pipeline_->seekTo(units);
         if (SUCCEEDED(hr) && window_)
-            window_->expectMoment(unitsToStreamTime(units));
+            window_->expectMoment(static_cast<GstClockTime>(pipeline_->streamNsOfFilmUnits(units)));
         return hr;
     }
     void relayPipelineReplaced() override
     {
+        pipeline_->setSoundLevel(VolumeGain(volume_));
         if (!window_)
             return;
         window_->showFramesFrom(pipeline_->mailbox());
@@ -244,6 +271,7 @@ private:
     }
 
     ULONG refs_ = 1;
+    long volume_ = FullVolume;
     QRect placement_;
     QString file_;
     // The pipeline may be handed over to another graph of the same table

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -18,7 +17,9 @@ namespace {
 struct Entry {
     RelayGraph *graph = nullptr;
     LONGLONG units = 0;
+    // Where the seek goes, on the streams' time and in the film's units.
     gint64 targetNs = 0;
+    LONGLONG targetUnits = 0;
     bool waiting = false;
 };
 
@@ -34,17 +35,6 @@ Entry *find(const RelayGraph &graph)
             return &e;
     }
     return nullptr;
-}
-
-// The target as the pipeline takes it: not past the end of the film.
-gint64 targetNs(PlaybinPipeline &pipeline, LONGLONG units)
-{
-    constexpr LONGLONG largest = std::numeric_limits<gint64>::max() / 100;
-    gint64 ns = units <= 0 ? 0 : (units >= largest ? largest * 100 : units * 100);
-    LONGLONG length = 0;
-    if (SUCCEEDED(pipeline.duration(length)) && ns > length * 100)
-        ns = length * 100;
-    return ns;
 }
 
 void resolveTable(const std::vector<Entry> &table)
@@ -215,7 +205,8 @@ HRESULT Seek(RelayGraph &graph, LONGLONG units)
         entry = &batch.back();
     }
     entry->units = units;
-    entry->targetNs = targetNs(pipeline, units);
+    entry->targetNs = pipeline.streamNsOfFilmUnits(units);
+    entry->targetUnits = pipeline.filmUnits(entry->targetNs);
     entry->waiting = wait;
     queueEnd();
     return hr;
@@ -226,7 +217,7 @@ std::optional<LONGLONG> WaitingTarget(const RelayGraph &graph)
     const Entry *entry = find(graph);
     if (!entry || !entry->waiting)
         return std::nullopt;
-    return entry->targetNs / 100;
+    return entry->targetUnits;
 }
 
 void Settle(RelayGraph &graph)

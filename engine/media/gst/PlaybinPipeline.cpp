@@ -1,6 +1,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/gst/MediaTeardown.h"
@@ -119,7 +120,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
         return hr;
     }
     if (!known)
-        RememberRenderedFile(path, {format_, durationNs_.value_or(-1)});
+        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_});
     path_ = path;
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
@@ -141,6 +142,7 @@ HRESULT PlaybinPipeline::build(const QString &path)
     videoSink_ = std::make_unique<VideoSinkBin>(mailbox_);
     videoSink_->setFrameSize(frameSize_);
     audioSink_ = MakeAudioSink();
+    SetServerLevel(audioSink_.get(), soundLevel_);
     const GstPadPtr soundInput = TempoInput(audioSink_.get());
     if (!playbin_ || !videoSink_->scaler() || !videoSink_->sink() || !audioSink_ || !soundInput)
         return E_FAIL;
@@ -171,6 +173,12 @@ HRESULT PlaybinPipeline::build(const QString &path)
     return S_OK;
 }
 
+void PlaybinPipeline::setSoundLevel(double gain)
+{
+    soundLevel_ = gain;
+    SetServerLevel(audioSink_.get(), gain);
+}
+
 std::function<void(GstSamplePtr)> PlaybinPipeline::showAtOnce() const
 {
     return [mailbox = mailbox_](GstSamplePtr picture) { mailbox->put(std::move(picture)); };
@@ -199,6 +207,7 @@ HRESULT PlaybinPipeline::preroll()
         return VFW_E_UNSUPPORTED_STREAM;
     }
     format_ = ReadVideoFormat(playbin_.get());
+    firstPictureNs_ = FirstPictureStreamNs(playbin_.get());
     gint64 ns = -1;
     if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         durationNs_ = ns;
@@ -208,6 +217,7 @@ HRESULT PlaybinPipeline::preroll()
 HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
 {
     format_ = known.format;
+    firstPictureNs_ = known.firstPictureNs;
     if (known.durationNs >= 0)
         durationNs_ = known.durationNs;
     target_ = GST_STATE_PAUSED;
@@ -223,7 +233,7 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     return S_OK;
 }
 
-HRESULT PlaybinPipeline::changeState(GstState state)
+HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shownNs)
 {
     if (!rendered_)
         return E_UNEXPECTED;
@@ -234,6 +244,14 @@ HRESULT PlaybinPipeline::changeState(GstState state)
         return S_OK;
     // Paused while waiting to start, the graph stands at its target.
     startFromTarget();
+    // A seek that landed long ago is forgotten now: the state change keeps
+    // the pipeline busy for a while, which reads as the seek's preroll, and
+    // the position would go back to the seek's target (a middle click after
+    // a loop opened the cell's start offset instead of its picture).
+    forgetLandedSeek();
+    pausedAtPictureNs_.reset();
+    if (state != GST_STATE_PLAYING && target_ == GST_STATE_PLAYING && !seekTargetNs_)
+        pausedAtPictureNs_ = shownNs;
     target_ = state;
     const GstClockTime now = SystemClockNow();
     GstClockTime base = GST_CLOCK_TIME_NONE;
@@ -273,9 +291,9 @@ HRESULT PlaybinPipeline::run()
     return changeState(GST_STATE_PLAYING);
 }
 
-HRESULT PlaybinPipeline::pause()
+HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
 {
-    return changeState(GST_STATE_PAUSED);
+    return changeState(GST_STATE_PAUSED, shownNs);
 }
 
 HRESULT PlaybinPipeline::stop()
@@ -307,17 +325,12 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     // Failed, or out of data since the last seek: where its time line is.
     if (failure_ || (atEnd_ && durationNs_)) {
         lastPositionNs_ = timeLineNs();
-        units = nsToUnits(lastPositionNs_);
+        units = filmUnits(lastPositionNs_);
         return S_OK;
     }
-    if (seekTargetNs_) {
-        // Waiting to start, the sinks would say where the clock puts them.
-        if (standing_ || *seeksMade_ < seeksPosted_ ||
-            gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
-            units = nsToUnits(*seekTargetNs_);
-            return S_OK;
-        }
-        seekTargetNs_.reset();
+    if (!forgetLandedSeek()) {
+        units = filmUnits(*seekTargetNs_);
+        return S_OK;
     }
     // A rate change not all streams have taken yet (a busy decoder takes it
     // with its next picture, which may be a key frame away): where the time
@@ -325,7 +338,7 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     // its target.
     if (rateSwitch_->pending()) {
         lastPositionNs_ = timeLineNs();
-        units = nsToUnits(lastPositionNs_);
+        units = filmUnits(lastPositionNs_);
         return S_OK;
     }
     // Past the end of its picture only the sound would tell where the film
@@ -335,7 +348,12 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
     if (catchUp_->segmentEmpty) {
         const gint64 line = timeLineNs();
         lastPositionNs_ = stopNs_ ? std::min(line, *stopNs_) : line;
-        units = nsToUnits(lastPositionNs_);
+        units = filmUnits(lastPositionNs_);
+        return S_OK;
+    }
+    if (target_ != GST_STATE_PLAYING && pausedAtPictureNs_) {
+        lastPositionNs_ = *pausedAtPictureNs_;
+        units = filmUnits(lastPositionNs_);
         return S_OK;
     }
     gint64 ns = -1;
@@ -351,19 +369,41 @@ HRESULT PlaybinPipeline::position(LONGLONG &units)
             ns = std::min(ns, timeLineNs() + 2 * halfFrameNs());
         lastPositionNs_ = ns;
     }
-    units = nsToUnits(lastPositionNs_);
+    units = filmUnits(lastPositionNs_);
     return S_OK;
+}
+
+bool PlaybinPipeline::forgetLandedSeek()
+{
+    if (!seekTargetNs_)
+        return true;
+    // Waiting to start, the sinks would say where the clock puts them.
+    if (standing_ || *seeksMade_ < seeksPosted_ ||
+        gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
+        return false;
+    seekTargetNs_.reset();
+    return true;
+}
+
+gint64 PlaybinPipeline::streamNsOfFilmUnits(LONGLONG units)
+{
+    gint64 ns = unitsToNs(units);
+    LONGLONG length = 0;
+    if (SUCCEEDED(duration(length)) && durationNs_ && ns > *durationNs_)
+        ns = *durationNs_;
+    return ns + firstPictureNs_;
+}
+
+LONGLONG PlaybinPipeline::filmUnits(gint64 streamNs) const
+{
+    return nsToUnits(streamNs - firstPictureNs_);
 }
 
 HRESULT PlaybinPipeline::seekTo(LONGLONG units)
 {
     if (!rendered_)
         return E_UNEXPECTED;
-    gint64 ns = unitsToNs(units);
-    LONGLONG length = 0;
-    if (SUCCEEDED(duration(length)) && durationNs_ && ns > *durationNs_)
-        ns = *durationNs_;
-    return seek(rate_, ns, ExactSeek);
+    return seek(rate_, streamNsOfFilmUnits(units), ExactSeek);
 }
 
 HRESULT PlaybinPipeline::setRate(double rate)
@@ -392,7 +432,7 @@ HRESULT PlaybinPipeline::setRate(double rate)
     // Otherwise (paused, a seek under way, data ended, failed) a new segment
     // with the new rate from where the film is now; a seek still waiting on
     // the worker gives way to this one.
-    const HRESULT hr = seek(rate, unitsToNs(here), ExactSeek);
+    const HRESULT hr = seek(rate, streamNsOfFilmUnits(here), ExactSeek);
     if (SUCCEEDED(hr))
         rate_ = rate;
     return hr;
@@ -409,6 +449,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // now and then on the next seek; a table's cells instead wait, held at
     // their targets, until all have landed: StartGate.h.)
     pausedRunningNs_ = 0;
+    pausedAtPictureNs_.reset();
     stopStanding();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (target_ == GST_STATE_PLAYING) {
@@ -579,5 +620,6 @@ gint64 PlaybinPipeline::lineNs(GstClockTime running) const
 
 gint64 PlaybinPipeline::timeLineNs() const
 {
-    return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, durationNs_);
+    const std::optional<gint64> end = durationNs_ ? std::optional(*durationNs_ + firstPictureNs_) : std::nullopt;
+    return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, end);
 }

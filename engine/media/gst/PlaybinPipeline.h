@@ -46,17 +46,31 @@ public:
     bool rendered() const { return rendered_; }
 
     HRESULT run();
-    HRESULT pause();
+    // shownNs: where in the film the picture on screen belongs, if known.
+    // Paused while playing, the graph stands there: its streams go on a
+    // little until the worker pauses them, or the picture may have fallen
+    // behind the time line on a busy machine, and a jump from here must
+    // open what the user saw.
+    HRESULT pause(std::optional<gint64> shownNs = std::nullopt);
     // Holds the graph prerolled where it is: Run continues from there.
     HRESULT stop();
 
-    // In 100 ns units.
+    // In 100 ns units of the film's time, which starts at its first
+    // picture (FirstPicture.h). Everything else here is on the streams'
+    // time, in ns.
     HRESULT duration(LONGLONG &units);
     HRESULT position(LONGLONG &units);
     HRESULT seekTo(LONGLONG units);
+    // The streams' time of a moment of the film (up to its end), and back.
+    gint64 streamNsOfFilmUnits(LONGLONG units);
+    LONGLONG filmUnits(gint64 streamNs) const;
     HRESULT setRate(double rate);
 
     const VideoFormat &videoFormat() const { return format_; }
+
+    // The sound's level at the sound server, a factor 0..1: it takes effect
+    // at once (AudioSink.h). Kept for the sound sink the pipeline builds.
+    void setSoundLevel(double gain);
 
     // The video window's size in device pixels, which frames are scaled to.
     void setFrameSize(QSize pixels);
@@ -135,7 +149,10 @@ private:
     HRESULT build(const QString &path);
     HRESULT preroll();
     HRESULT prerollLater(const RenderedFacts &known);
-    HRESULT changeState(GstState state);
+    HRESULT changeState(GstState state, std::optional<gint64> shownNs = std::nullopt);
+    // Forgets the last seek's target once the seek has landed: the
+    // position is the streams' own from then on. Whether it has.
+    bool forgetLandedSeek();
     // A seek lands exactly on its target and throws away what was queued,
     // unless it is asked to land on a key frame.
     static constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -199,6 +216,7 @@ private:
     std::shared_ptr<CatchUpState> catchUp_;
     GstElementPtr playbin_;
     GstElementPtr audioSink_;
+    double soundLevel_ = 1.0;
     GstBusPtr bus_;
     std::unique_ptr<VideoSinkBin> videoSink_;
 
@@ -218,10 +236,14 @@ private:
     GstClockTime pausedRunningNs_ = 0;
     double rate_ = 1.0;
     std::optional<gint64> durationNs_;
+    // Where the film's first picture is on the streams' time.
+    gint64 firstPictureNs_ = 0;
     // Where the last seek goes, reported as the position until the seek's
     // preroll has ended: a seek moves the position at once.
     std::optional<gint64> seekTargetNs_;
     gint64 lastPositionNs_ = 0;
+    // Paused while playing: the moment of the picture on screen then.
+    std::optional<gint64> pausedAtPictureNs_;
     // The film's data has ended since the last seek (whose event carried
     // seekSeqnum_; 0 before any): its position then follows its time line
     // up to the duration, wherever the last picture or sound stopped.

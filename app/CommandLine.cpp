@@ -29,7 +29,8 @@ Options describe(QCommandLineParser &parser)
     Options options{parser.addHelpOption(), parser.addVersionOption()};
     parser.addPositionalArgument(QStringLiteral("files"),
                                  QStringLiteral("Video files or file:// URIs to add to the list; the first one "
-                                                "opens as a table."),
+                                                "opens as a table. While the program runs, they go to its "
+                                                "window."),
                                  QStringLiteral("[FILE|URI...]"));
     AddContactSheetOptions(parser);
     return options;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include <utility>
 
@@ -11,6 +12,12 @@ namespace {
 MessageSink &sinkSlot()
 {
     static MessageSink sink;
+    return sink;
+}
+
+ActionSink &actionSinkSlot()
+{
+    static ActionSink sink;
     return sink;
 }
 
@@ -47,4 +54,20 @@ void ShowNotice(const QString &text)
 MessageSink SetMessageSink(MessageSink sink)
 {
     return std::exchange(sinkSlot(), std::move(sink));
+}
+
+bool ShowMessageWithAction(const QString &text, const QString &action)
+{
+    if (const ActionSink &sink = actionSinkSlot())
+        return sink(text, action);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Close,
+                    QApplication::activeWindow());
+    const QPushButton *chosen = box.addButton(action, QMessageBox::AcceptRole);
+    box.exec();
+    return box.clickedButton() == chosen;
+}
+
+ActionSink SetActionSink(ActionSink sink)
+{
+    return std::exchange(actionSinkSlot(), std::move(sink));
 }

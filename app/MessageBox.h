@@ -19,3 +19,12 @@ using MessageSink = std::function<void(const QString &)>;
 // Replaces where ShowMessage sends its text; an empty function restores the
 // modal box. Returns the previous sink.
 MessageSink SetMessageSink(MessageSink sink);
+
+// Shows text with a button for `action` and a Close button; true when the
+// user chose the action.
+bool ShowMessageWithAction(const QString &text, const QString &action);
+
+// Replaces where ShowMessageWithAction goes: the sink gets the text and the
+// action and answers for the user. An empty function restores the box.
+using ActionSink = std::function<bool(const QString &text, const QString &action)>;
+ActionSink SetActionSink(ActionSink sink);

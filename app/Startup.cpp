@@ -6,12 +6,16 @@
 #include "app/TAboutBox.h"
 #include "app/TApplication.h"
 #include "app/TForm1.h"
+#include "app/desktop/DesktopPresence.h"
+#include "app/desktop/OneWindow.h"
+#include "app/desktop/RemoteCommands.h"
 #include "engine/PlayerState.h"
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/com/Com.h"
 #include "engine/media/gst/MediaTeardown.h"
 #include "engine/media/gst/ThreadHeaps.h"
 
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -47,6 +51,9 @@ int RunApplication(int argc, char **argv)
         const CommandLine commandLine = ReadCommandLine(QCoreApplication::arguments());
         if (commandLine.exitCode)
             return *commandLine.exitCode;
+        // A window already runs for this user and display: it takes the files.
+        if (HandToRunningWindow(commandLine.files))
+            return 0;
         if (!ApplyCharcoalDarkSlate(*app))
             showException(QStringLiteral("The visual style \"Charcoal Dark Slate\" cannot be applied."));
 
@@ -54,6 +61,8 @@ int RunApplication(int argc, char **argv)
         auto about = std::make_unique<TAboutBox>(form.get());
         AboutBox = about.get();
         form->show();
+        OneWindowServer oneWindow([&form](const QStringList &files) { RemoteCommands(*form).openHandedOver(files); });
+        new DesktopPresence(*form, QDBusConnection::sessionBus());
         // Files named on the command line open once the window is up, so a
         // message about one of them has a window to stand on.
         QTimer::singleShot(0, form.get(), [&form, files = commandLine.files] { form->OpenFromCommandLine(files); });

@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "app/CodecInstallOffer.h"
 #include "app/MessageBox.h"
 #include "app/Pictures.h"
 #include "app/WindowFit.h"
@@ -94,8 +95,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     RestoreSettings();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TForm1::SaveSettings);
     // The table's graphs show their pictures in Panel1 and their failures
-    // in the program's message box.
-    SetVideoSlotHost({Panel1, ShowMessage});
+    // in the program's message box, a missing codec with its installer.
+    SetVideoSlotHost({Panel1, ShowMessage, OfferCodecInstall});
 
     Timer1->start();
 }

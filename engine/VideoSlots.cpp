@@ -3,6 +3,8 @@
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "engine/media/com/Com.h"
+#include "engine/media/com/RenderFailure.h"
+#include "engine/media/gst/CodecInstaller.h"
 
 #include <QtGlobal>
 
@@ -33,6 +35,20 @@ void showMessage(const QString &text)
         qWarning("%s", qUtf8Printable(text));
 }
 
+// The render failure's message, with the codec installer offered when the
+// graph named what to install and both host and desktop can install it.
+void showRenderFailure(const QString &file)
+{
+    const RenderFailure &why = LastRenderFailure();
+    const auto &offer = host().offerInstall;
+    const bool offered = offer && !why.installerDetails.isEmpty() && CodecInstallerAvailable();
+    const QString text = UnableToRenderMessage(file, why, offered);
+    if (offered)
+        offer(text, why.installerDetails);
+    else
+        showMessage(text);
+}
+
 template <typename I>
 void **out(I *&ref)
 {
@@ -44,11 +60,6 @@ void **out(I *&ref)
 VideoSlotHost SetVideoSlotHost(VideoSlotHost next)
 {
     return std::exchange(host(), std::move(next));
-}
-
-QString UnableToRenderMessage()
-{
-    return QStringLiteral("zideza: unable to render");
 }
 
 SlotRefs CellSlot(int i)
@@ -91,6 +102,7 @@ std::int32_t BuildVideoSlot(SlotRefs slot, const QString file, const SlotPlaceme
     s.hr = slot.graph->QueryInterface(IID_IMediaSeeking, out(slot.seek));
 
     // file is a copy of its own: it keeps the UTF-16 buffer alive for the call.
+    ForgetRenderFailure();
     s.hr = slot.graph->RenderFile(fileName(file), nullptr);
 
     slot.window = nullptr;
@@ -102,7 +114,7 @@ std::int32_t BuildVideoSlot(SlotRefs slot, const QString file, const SlotPlaceme
     }
 
     if (FAILED(s.hr)) {
-        showMessage(UnableToRenderMessage());
+        showRenderFailure(file);
         ReleaseVideoSlot(slot, order);
         return -5;
     }

@@ -2,10 +2,12 @@
 // same sequence of calls, the single view's.
 #pragma once
 
+#include "engine/RenderFailureText.h"
 #include "engine/media/com/MediaInterfaces.h"
 #include "sound/CellSound.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -22,17 +24,17 @@ struct SlotRefs {
 // What the slot builder takes from the window that shows the graphs: the
 // widget a table cell's picture is a child of, and where a failure's message
 // goes. The main window installs itself while it lives; with none installed
-// cells have no owner and messages go to stderr.
+// cells have no owner and messages go to stderr. A file that lacks a codec
+// goes to offerInstall instead, with the installer's details, when the host
+// has one and the desktop has a codec installer.
 struct VideoSlotHost {
     OAHWND cellOwner = nullptr;
     std::function<void(const QString &)> showMessage;
+    std::function<void(const QString &text, const QStringList &installerDetails)> offerInstall;
 };
 
 // Installs host and returns the one it replaces.
 VideoSlotHost SetVideoSlotHost(VideoSlotHost host);
-
-// What a file that cannot be opened shows.
-QString UnableToRenderMessage();
 
 SlotRefs CellSlot(int index);
 SlotRefs SingleViewSlot();
@@ -54,7 +56,8 @@ enum class ReleaseOrder { ControlBeforeSeeking, SeekingBeforeControl };
 // DurationSec, sets the rate and seeks to the start. Every stored result goes
 // to player.hr. 0 on success; -1 create, -2 media control, -3 media event,
 // -5 render, -4 run failed: a "zideza: " message has gone to the host and the
-// slot holds nothing.
+// slot holds nothing. A render failure's message names the file and, where
+// the graph said, why.
 std::int32_t BuildVideoSlot(SlotRefs slot, QString file, const SlotPlacement &place, ReleaseOrder order);
 
 // Sets a graph's own sound level, in hundredths of a decibel. A graph

@@ -2,25 +2,34 @@
 // terminal passes them: plain paths or file URIs.
 #include "app/MessageBox.h"
 #include "app/TForm1.h"
-#include "engine/VideoSlots.h"
+#include "engine/RenderFailureText.h"
+#include "engine/media/gst/MediaFileCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QUrl>
 
 namespace {
 
-// The full path an argument names, or nothing when it is not a file that can
-// be read: missing, a folder, a device, unreadable, or a remote address.
-QString readableFileOf(const QString &argument)
+struct Argument {
+    QString file; // the full path, when it names a file that can be read
+    RenderFailure why;
+};
+
+// The full path an argument names, or why it names no file that can be read:
+// missing, a folder, a device, unreadable, or a remote address. An empty
+// file is kept; its render says so.
+Argument readableFileOf(const QString &argument)
 {
     const QUrl url = QUrl::fromUserInput(argument, QDir::currentPath(), QUrl::AssumeLocalFile);
     if (!url.isLocalFile())
-        return {};
-    const QFileInfo file(url.toLocalFile());
-    if (!file.isFile() || !file.isReadable())
-        return {};
-    return file.absoluteFilePath();
+        return {{}, {RenderProblem::NotLocal}};
+    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    const std::optional<RenderProblem> problem = MediaFileProblem(path);
+    if (problem && *problem != RenderProblem::Empty)
+        return {{}, {*problem}};
+    return {path, {}};
 }
 
 } // namespace
@@ -29,14 +38,17 @@ void TForm1::OpenFromCommandLine(const QStringList &arguments)
 {
     QStringList files;
     for (const QString &argument : arguments) {
-        const QString file = readableFileOf(argument);
-        if (file.isEmpty())
-            ShowMessage(UnableToRenderMessage());
+        const Argument named = readableFileOf(argument);
+        if (named.file.isEmpty())
+            ShowMessage(UnableToRenderMessage(argument, named.why, false));
         else
-            files.append(file);
+            files.append(named.file);
     }
     if (files.isEmpty())
         return;
+    // The first of them opens, also when the list already held files.
+    const int first = ListBox1->count();
     AppendFiles(files);
+    ListBox1->setCurrentRow(first, QItemSelectionModel::NoUpdate);
     ListBox1DblClick();
 }

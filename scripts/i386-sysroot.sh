@@ -29,7 +29,7 @@ case "$kind" in
                        libqt6dbus6 libqt6network6 libqt6test6 qt6-qpa-plugins libqt6svg6 libgl-dev libglx-dev libopengl-dev
                        libvulkan-dev
                        libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libpulse-dev
-                       libgtest-dev libgmock-dev libx11-dev
+                       libgtest-dev libgmock-dev libx11-dev libxss-dev
                        gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
                        gstreamer1.0-plugins-ugly gstreamer1.0-libav
                        gstreamer1.0-pulseaudio)

@@ -10,7 +10,7 @@ build_and_run=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
-  libpulse-dev
+  libpulse-dev libx11-dev libxss-dev
   fp-utils
 )
 tests=(

@@ -54,6 +54,7 @@ struct FacetAccess {
     static ULONG release(FakeFilterGraph &g, Facet f) { return g.release(f); }
     static void log(FakeFilterGraph &g, const std::string &call) { g.log(call); }
     static bool fails(const FakeFilterGraph &g, FailStep step) { return g.fails(step); }
+    static const RenderFailure &renderFailure(const FakeFilterGraph &g) { return g.factory_.renderFailure; }
 };
 
 namespace {
@@ -97,7 +98,10 @@ struct GraphFacet : FacetBase<IGraphBuilder, Facet::Graph> {
         log("RenderFile(" + utf8(g.renderedFile) + (playList ? ", playlist)" : ")"));
         if (g.renderedFile.empty())
             return VFW_E_NOT_FOUND; // like a real graph: no file of that name
-        return fails(FailStep::Render) ? VFW_E_UNSUPPORTED_STREAM : S_OK;
+        if (!fails(FailStep::Render))
+            return S_OK;
+        ReportRenderFailure(FacetAccess::renderFailure(g));
+        return VFW_E_UNSUPPORTED_STREAM;
     }
 };
 

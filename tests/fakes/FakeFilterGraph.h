@@ -9,6 +9,7 @@
 
 #include "engine/media/com/Com.h"
 #include "engine/media/com/MediaInterfaces.h"
+#include "engine/media/com/RenderFailure.h"
 
 #include <memory>
 #include <string>
@@ -110,6 +111,8 @@ public:
     long videoWidth = 640;
     long videoHeight = 480;
     REFTIME timePerFrame = 0.04;
+    // Why a failing render failed, as a real graph notes it.
+    RenderFailure renderFailure;
 
     // Creation attempts so far, failed ones included: the next serial.
     int created() const { return nextSerial_; }

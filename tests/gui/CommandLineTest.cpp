@@ -15,6 +15,9 @@
 #include <QUrl>
 
 #include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -65,8 +68,21 @@ struct ArgumentCase {
     QStringList arguments;
     // Listed files, names in the test's folder.
     QStringList listed;
-    int skipped; // each with the failed opening's message
+    // The arguments left out, each with the reason its message gives.
+    std::vector<std::pair<QString, QString>> skipped;
 };
+
+// The message for an argument left out: the failed opening's first line,
+// the argument as given and the reason.
+std::string skippedMessage(const QString &argument, const QString &reason)
+{
+    return (UnableToRenderMessage() + u'\n' + argument + u'\n' + reason).toStdString();
+}
+
+const QString Missing = QStringLiteral("There is no such file.");
+const QString Locked = QStringLiteral("You have no permission to read it.");
+const QString Folder = QStringLiteral("It is a folder or a device, not a file.");
+const QString Remote = QStringLiteral("Only files on this computer can be opened.");
 
 class CommandLineArguments : public CommandLineFiles, public ::testing::WithParamInterface<ArgumentCase> {};
 
@@ -82,12 +98,14 @@ TEST_P(CommandLineArguments, AppendsWhatCanBeReadAndOpensTheFirst)
     QStringList listed;
     for (const QString &name : c.listed)
         listed << folder.filePath(name);
+    std::vector<std::string> skipped;
+    for (auto [argument, reason] : c.skipped)
+        skipped.push_back(skippedMessage(argument.replace(QLatin1String("@"), folder.path()), reason));
 
     form->OpenFromCommandLine(arguments);
 
     EXPECT_EQ(Items(), listed);
-    EXPECT_EQ(messages, std::vector<std::string>(static_cast<std::size_t>(c.skipped),
-                                                 UnableToRenderMessage().toStdString()));
+    EXPECT_EQ(messages, skipped);
     if (listed.isEmpty()) {
         EXPECT_EQ(form->PageControl1->activePageIndex(), 0);
         EXPECT_FALSE(player.OPENED);
@@ -106,21 +124,24 @@ TEST_P(CommandLineArguments, AppendsWhatCanBeReadAndOpensTheFirst)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineArguments,
-    ::testing::Values(ArgumentCase{"absolute path", {"@/a.mp4"}, {"a.mp4"}, 0},
-                      ArgumentCase{"path relative to the working folder", {"b film.mkv"}, {"b film.mkv"}, 0},
-                      ArgumentCase{"file URI", {"file://@/b%20film.mkv"}, {"b film.mkv"}, 0},
-                      ArgumentCase{"missing file", {"@/gone.mp4"}, {}, 1},
-                      ArgumentCase{"unreadable file", {"@/locked.mp4"}, {}, 1},
-                      ArgumentCase{"folder", {"@/films"}, {}, 1},
-                      ArgumentCase{"web address", {"https://example.invalid/a.mp4"}, {}, 1},
+    ::testing::Values(ArgumentCase{"absolute path", {"@/a.mp4"}, {"a.mp4"}, {}},
+                      ArgumentCase{"path relative to the working folder", {"b film.mkv"}, {"b film.mkv"}, {}},
+                      ArgumentCase{"file URI", {"file://@/b%20film.mkv"}, {"b film.mkv"}, {}},
+                      ArgumentCase{"missing file", {"@/gone.mp4"}, {}, {{"@/gone.mp4", Missing}}},
+                      ArgumentCase{"unreadable file", {"@/locked.mp4"}, {}, {{"@/locked.mp4", Locked}}},
+                      ArgumentCase{"folder", {"@/films"}, {}, {{"@/films", Folder}}},
+                      ArgumentCase{"web address",
+                                   {"https://example.invalid/a.mp4"},
+                                   {},
+                                   {{"https://example.invalid/a.mp4", Remote}}},
                       ArgumentCase{"several files in order, the unusable ones left out",
                                    {"@/c.webm", "@/gone.mp4", "file://@/a.mp4", "@/films", "@/b film.mkv"},
                                    {"c.webm", "a.mp4", "b film.mkv"},
-                                   2},
+                                   {{"@/gone.mp4", Missing}, {"@/films", Folder}}},
                       ArgumentCase{"a missing first file: the next one opens",
                                    {"@/gone.mp4", "@/c.webm"},
                                    {"c.webm"},
-                                   1}),
+                                   {{"@/gone.mp4", Missing}}}),
     CaseName<ArgumentCase>);
 
 TEST_F(CommandLineFiles, NoArgumentsLeaveTheEmptyWindow)
@@ -137,8 +158,19 @@ TEST_F(CommandLineFiles, AFirstFileThatDoesNotPlayShowsTheOpeningsMessageAndStay
     graphs.failAt(fake::FailStep::Render);
     form->OpenFromCommandLine({In("a.mp4"), In("c.webm")});
     EXPECT_EQ(Items(), QStringList({In("a.mp4"), In("c.webm")}));
-    EXPECT_EQ(messages, std::vector<std::string>{UnableToRenderMessage().toStdString()});
+    EXPECT_EQ(messages, std::vector<std::string>{(UnableToRenderMessage() + u'\n' + In("a.mp4")).toStdString()});
     EXPECT_FALSE(player.OPENED);
+}
+
+TEST_F(CommandLineFiles, FilesHandedToAWindowWithAListAreAppendedAndTheFirstOfThemOpens)
+{
+    // As a second start hands its files over to the running window.
+    form->OpenFromCommandLine({In("a.mp4")});
+    form->OpenFromCommandLine({In("c.webm"), In("b film.mkv")});
+    EXPECT_EQ(Items(), QStringList({In("a.mp4"), In("c.webm"), In("b film.mkv")}));
+    EXPECT_EQ(form->ListBox1->currentRow(), 1);
+    EXPECT_EQ(player.PlayFile, In("c.webm"));
+    EXPECT_TRUE(player.OPENED);
 }
 
 // The real program answers --help and --version without opening a window.

@@ -349,7 +349,7 @@ TEST_F(Monitor, TicksDuringAFailedJumpsMessageRepeatNothing)
     };
     PressMiddleAt({338, 134});
     form->Timer1Timer();
-    ASSERT_EQ(messages, Strings{"zideza: unable to render"});
+    ASSERT_EQ(messages, Strings{"zideza: unable to render\n/films/clip.mp4"});
     // The Video page is up and the table paused: no jump, no progress, no
     // single view section.
     EXPECT_TRUE(nested.empty());

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"g9.Release(graph)"}},
                       SingleFailure{FailStep::Event, "zideza: unable to obtain IMediaEvent interface\n",
                                     {"g9.Release(control)", "g9.Release(graph)"}},
-                      SingleFailure{FailStep::Render, "zideza: unable to render", singleCloseOrder},
+                      SingleFailure{FailStep::Render, "zideza: unable to render\n/films/clip.mp4", singleCloseOrder},
                       SingleFailure{FailStep::Run, "zideza: unable to run", singleCloseOrder}));
 
 TEST_F(SingleView, AFailedReopeningLeavesTheOldViewClosedAndPanel2Blank)

@@ -204,7 +204,7 @@ TEST_F(TablePlayback, AFailureAtCellZeroClosesNothingAndLeavesTheStatusBar)
     form->StatusBar1->setPanelText(4, QStringLiteral("Video: old"));
     player.PAUSED = true;
     OpenTable();
-    EXPECT_EQ(messages, Strings{"zideza: unable to render"});
+    EXPECT_EQ(messages, Strings{"zideza: unable to render\n/films/clip.mp4"});
     EXPECT_FALSE(player.OPENED);
     EXPECT_TRUE(player.PAUSED);
     EXPECT_EQ(ComInitCount(), comBaseline);

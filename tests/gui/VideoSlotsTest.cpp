@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"g0.Release(graph)"}},
                       FailureCase{FailStep::Event, -3, "zideza: unable to obtain IMediaEvent interface\n",
                                   {"g0.Release(control)", "g0.Release(graph)"}},
-                      FailureCase{FailStep::Render, -5, "zideza: unable to render", closeOrder},
+                      FailureCase{FailStep::Render, -5, "zideza: unable to render\n/films/clip.mp4", closeOrder},
                       FailureCase{FailStep::Run, -4, "zideza: unable to run", closeOrder}));
 
 TEST_F(VideoSlots, AFileThatCannotRenderStillGetsItsWindowPlacedBeforeTheMessage)
@@ -128,7 +128,7 @@ TEST_F(VideoSlots, AFileThatCannotRenderStillGetsItsWindowPlacedBeforeTheMessage
                            "g0.put_Owner(Panel1)",
                            "g0.put_WindowStyle(0x44000000)",
                            "g0.SetWindowPosition(55,2,172,128)",
-                           "ShowMessage(zideza: unable to render)"};
+                           "ShowMessage(zideza: unable to render\n/films/clip.mp4)"};
     const auto at = std::find(graphs.calls.begin(), graphs.calls.end(), expected.front());
     ASSERT_NE(at, graphs.calls.end());
     EXPECT_EQ(Strings(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);

@@ -237,3 +237,22 @@ QString MediaClips::stillPicture()
                            QStringLiteral("testsrc2=size=320x240"), QStringLiteral("-frames:v"), QStringLiteral("1"), out};
     return runFfmpeg(args) ? out : QString();
 }
+
+QString MediaClips::unknownCodecFilm()
+{
+    ClipRecipe recipe;
+    recipe.fileName = QStringLiteral("ffv1.mkv");
+    recipe.videoCodec = QStringLiteral("ffv1");
+    recipe.seconds = 2.0;
+    const QString film = make(recipe);
+    QFile source(film);
+    if (film.isEmpty() || !source.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = source.readAll();
+    // Matroska keeps the code once, in the stream's picture header.
+    if (bytes.count("FFV1") != 1) {
+        error_ = QStringLiteral("the film does not hold its codec's four-character code once");
+        return QString();
+    }
+    return writeFile(QStringLiteral("unknown_codec.mkv"), bytes.replace("FFV1", "ZQZQ"));
+}

@@ -72,6 +72,9 @@ public:
     QString missingFile() const;
     // A single PNG picture.
     QString stillPicture();
+    // An FFV1 film in Matroska whose stream names a four-character code no
+    // decoder knows: the container opens, the picture has no decoder.
+    QString unknownCodecFilm();
 
     QString lastError() const { return error_; }
 

@@ -3,21 +3,40 @@
 #include <QFile>
 #include <QFileInfo>
 
-HRESULT CheckMediaFile(const QString &path)
+std::optional<RenderProblem> MediaFileProblem(const QString &path)
 {
     if (path.isEmpty())
-        return VFW_E_NOT_FOUND;
+        return RenderProblem::Missing;
     const QFileInfo info(path);
     if (!info.exists())
-        return VFW_E_NOT_FOUND;
+        return RenderProblem::Missing;
     if (!info.isFile())
-        return E_FAIL;
+        return RenderProblem::NotAFile;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return E_FAIL;
+        return file.error() == QFileDevice::PermissionsError ? RenderProblem::NoPermission : RenderProblem::Damaged;
     if (file.size() <= 0)
+        return RenderProblem::Empty;
+    return std::nullopt;
+}
+
+HRESULT CheckMediaFile(const QString &path)
+{
+    return MediaFileProblemCode(MediaFileProblem(path));
+}
+
+HRESULT MediaFileProblemCode(std::optional<RenderProblem> problem)
+{
+    if (!problem)
+        return S_OK;
+    switch (*problem) {
+    case RenderProblem::Missing:
+        return VFW_E_NOT_FOUND;
+    case RenderProblem::Empty:
         return VFW_E_UNSUPPORTED_STREAM;
-    return S_OK;
+    default:
+        return E_FAIL;
+    }
 }
 
 GCharPtr FileUriOf(const QString &path)

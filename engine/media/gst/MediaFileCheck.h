@@ -3,9 +3,16 @@
 #pragma once
 
 #include "engine/media/com/ComTypes.h"
+#include "engine/media/com/RenderFailure.h"
 #include "engine/media/gst/GstPtr.h"
 
 #include <QString>
+
+#include <optional>
+
+// What keeps the path from being opened as a film, or nothing for a
+// readable, non-empty regular file (or a link to one).
+std::optional<RenderProblem> MediaFileProblem(const QString &path);
 
 // S_OK for a readable, non-empty regular file (or a link to one);
 // VFW_E_NOT_FOUND for an empty or missing path; E_FAIL for a folder, a
@@ -15,3 +22,6 @@ HRESULT CheckMediaFile(const QString &path);
 // The file's URI for a pipeline's source ("file:///..."), from its local
 // path in the file system's encoding; null when the path cannot be one.
 GCharPtr FileUriOf(const QString &path);
+
+// The failure code CheckMediaFile gives for a problem found.
+HRESULT MediaFileProblemCode(std::optional<RenderProblem> problem);

@@ -12,19 +12,28 @@ namespace {
 
 constexpr const char *SeekMarkName = "tessaplay-seek-mark";
 
-bool isMissingVideoDecoder(GstMessage *message)
+} // namespace
+
+GstCapsPtr MissingPluginCaps(GstMessage *message)
 {
-    if (!gst_is_missing_plugin_message(message))
-        return false;
-    const GstStructure *s = gst_message_get_structure(message);
-    const gchar *type = gst_structure_get_string(s, "type");
     GstCaps *detail = nullptr;
-    if (!type || std::strcmp(type, "decoder") != 0 || !gst_structure_get(s, "detail", GST_TYPE_CAPS, &detail, nullptr))
+    if (!gst_is_missing_plugin_message(message) ||
+        !gst_structure_get(gst_message_get_structure(message), "detail", GST_TYPE_CAPS, &detail, nullptr))
+        return nullptr;
+    return GstCapsPtr(detail);
+}
+
+bool IsMissingVideoDecoder(GstMessage *message)
+{
+    const GstCapsPtr caps = MissingPluginCaps(message);
+    const gchar *type = caps ? gst_structure_get_string(gst_message_get_structure(message), "type") : nullptr;
+    if (!type || std::strcmp(type, "decoder") != 0)
         return false;
-    const GstCapsPtr caps(detail);
     const GstStructure *format = gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
     return format && g_str_has_prefix(gst_structure_get_name(format), "video/");
 }
+
+namespace {
 
 // Whether the graph reads this kind of message; a streaming thread's entry
 // is answered by that thread itself, here.
@@ -85,7 +94,8 @@ void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError)
                              [](gpointer h) { delete static_cast<std::function<void()> *>(h); });
 }
 
-HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking)
+HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking,
+                       const MessageSeen &seen)
 {
     using Clock = std::chrono::steady_clock;
     // How often the pipeline is looked at, and how long it may look idle: a
@@ -103,7 +113,7 @@ HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::
         else if (!idleSince)
             idleSince = now;
         else if (now - *idleSince >= IdleGrace) {
-            const HRESULT hr = PendingBusError(bus);
+            const HRESULT hr = PendingBusError(bus, seen);
             return FAILED(hr) ? hr : VFW_E_UNSUPPORTED_STREAM;
         }
 
@@ -111,14 +121,16 @@ HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::
         const GstMessagePtr message(gst_bus_timed_pop(bus, static_cast<GstClockTime>(slice.count())));
         if (!message)
             continue;
+        if (seen)
+            seen(message.get());
         switch (GST_MESSAGE_TYPE(message.get())) {
         case GST_MESSAGE_ERROR:
             return errorCode(message.get());
         case GST_MESSAGE_ASYNC_DONE:
             // An error posted just before the preroll ended still counts.
-            return PendingBusError(bus);
+            return PendingBusError(bus, seen);
         case GST_MESSAGE_ELEMENT:
-            if (isMissingVideoDecoder(message.get()))
+            if (IsMissingVideoDecoder(message.get()))
                 return VFW_E_UNSUPPORTED_STREAM;
             break;
         default:
@@ -133,13 +145,15 @@ void DrainBus(GstBus *bus, const std::function<void(GstMessage *)> &handle)
         handle(message.get());
 }
 
-HRESULT PendingBusError(GstBus *bus)
+HRESULT PendingBusError(GstBus *bus, const MessageSeen &seen)
 {
     HRESULT hr = S_OK;
-    DrainBus(bus, [&hr](GstMessage *message) {
+    DrainBus(bus, [&hr, &seen](GstMessage *message) {
+        if (seen)
+            seen(message);
         if (hr == S_OK && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
             hr = errorCode(message);
-        else if (hr == S_OK && isMissingVideoDecoder(message))
+        else if (hr == S_OK && IsMissingVideoDecoder(message))
             hr = VFW_E_UNSUPPORTED_STREAM;
     });
     return hr;

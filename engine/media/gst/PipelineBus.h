@@ -20,13 +20,23 @@ void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError = {});
 // most `limit`. A missing video decoder fails the preroll even when the sound
 // decodes, and so does a pipeline whose `stillWorking` stays false for a
 // moment (it gave up without a word). S_OK, or a failure code.
-HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking);
+// Every message the wait reads is shown to `seen` first (a render's
+// diagnosis).
+using MessageSeen = std::function<void(GstMessage *)>;
+HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking,
+                       const MessageSeen &seen = {});
 
 // Hands every waiting message to `handle`, without blocking.
 void DrainBus(GstBus *bus, const std::function<void(GstMessage *)> &handle);
 
 // The first error waiting on the bus as a failure code, S_OK when none.
-HRESULT PendingBusError(GstBus *bus);
+HRESULT PendingBusError(GstBus *bus, const MessageSeen &seen = {});
+
+// The caps a missing-plugin message names (what the missing piece would
+// take), or null for any other message.
+GstCapsPtr MissingPluginCaps(GstMessage *message);
+// Whether the message says a decoder for a video stream is not installed.
+bool IsMissingVideoDecoder(GstMessage *message);
 
 // Posted on the pipeline's bus right before a seek goes out, so that the
 // graph can tell what came after it (an end of stream found by the seek

@@ -106,13 +106,16 @@ HRESULT PlaybinPipeline::render(const QString &path)
 {
     if (playbin_ || rendered_)
         return E_UNEXPECTED;
-    HRESULT hr = CheckMediaFile(path);
+    const std::optional<RenderProblem> fileProblem = MediaFileProblem(path);
+    diagnosis_.noteFile(fileProblem);
+    HRESULT hr = MediaFileProblemCode(fileProblem);
     const std::optional<RenderedFacts> known = SUCCEEDED(hr) ? KnownRenderedFile(path) : std::nullopt;
     if (SUCCEEDED(hr))
         hr = build(path);
     if (SUCCEEDED(hr))
         hr = known ? prerollLater(*known) : preroll();
     if (FAILED(hr)) {
+        ReportRenderFailure(diagnosis_.failure(hr));
         tearDown();
         return hr;
     }
@@ -182,23 +185,26 @@ std::function<void(GstSamplePtr)> PlaybinPipeline::showAtOnce() const
 
 HRESULT PlaybinPipeline::preroll()
 {
+    const MessageSeen diagnose = [this](GstMessage *message) { diagnosis_.note(message); };
     target_ = GST_STATE_PAUSED;
     const GstStateChangeReturn change = gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
     HRESULT hr = S_OK;
     if (change == GST_STATE_CHANGE_FAILURE) {
         // The error message says why; it may have been posted already.
-        hr = PendingBusError(bus_.get());
+        hr = PendingBusError(bus_.get(), diagnose);
         return FAILED(hr) ? hr : E_FAIL;
     }
     GstElement *playbin = playbin_.get();
     hr = change == GST_STATE_CHANGE_ASYNC
-             ? WaitForPreroll(bus_.get(), PrerollLimit, [playbin] { return AnyStreamingTaskRunning(playbin); })
-             : PendingBusError(bus_.get());
+             ? WaitForPreroll(bus_.get(), PrerollLimit, [playbin] { return AnyStreamingTaskRunning(playbin); }, diagnose)
+             : PendingBusError(bus_.get(), diagnose);
     if (FAILED(hr))
         return hr;
     // A film has a picture: sound alone, like a still picture, is not one.
-    if (!HasDecodedVideo(playbin_.get()) || IsStillPicture(playbin_.get()))
+    if (!HasDecodedVideo(playbin_.get()) || IsStillPicture(playbin_.get())) {
+        diagnosis_.noteNoVideo();
         return VFW_E_UNSUPPORTED_STREAM;
+    }
     format_ = ReadVideoFormat(playbin_.get());
     firstPictureNs_ = FirstPictureStreamNs(playbin_.get());
     gint64 ns = -1;

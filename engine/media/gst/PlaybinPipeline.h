@@ -9,6 +9,7 @@
 
 #include "engine/media/com/ComTypes.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/RenderDiagnosis.h"
 #include "engine/media/video/VideoFormat.h"
 
 #include <QSize>
@@ -226,6 +227,8 @@ private:
     QSize frameSize_;
     VideoFormat format_;
     bool rendered_ = false;
+    // Why the render failed, gathered while it ran.
+    RenderDiagnosis diagnosis_;
     GstState target_ = GST_STATE_PAUSED;
     // The time line on the system clock: running time 0 is at base_ while
     // running; while paused the running time stands at pausedRunningNs_.

@@ -3,6 +3,7 @@
 #include "engine/media/gst/DecoderSettings.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
+#include "engine/media/gst/MediaLog.h"
 #include "engine/media/gst/MediaTeardown.h"
 #include "engine/media/gst/PipelineBus.h"
 #include "engine/media/gst/PipelineWorker.h"
@@ -537,9 +538,16 @@ void PlaybinPipeline::fail(const QString &why)
     // Whatever the streaming threads still try ends in READY; the frames and
     // buffers the decoders hold go with it, and so does the last picture.
     worker_->post([playbin = newRef(playbin_.get()), mailbox = mailbox_] {
+        DumpGraph(playbin.get(), "failed");
         gst_element_set_state(playbin.get(), GST_STATE_READY);
         mailbox->blank();
     });
+}
+
+void PlaybinPipeline::dumpGraph(const char *why)
+{
+    if (playbin_)
+        worker_->post([playbin = newRef(playbin_.get()), why] { DumpGraph(playbin.get(), why); });
 }
 
 bool PlaybinPipeline::unpark()

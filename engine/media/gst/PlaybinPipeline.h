@@ -130,6 +130,11 @@ public:
     // seeks made together with this (nothing while not standing).
     void startFromTarget();
 
+    // Writes the graph's picture for GStreamer's dump folder, if one is set
+    // (MediaLog.h), on the worker; why names the file and must outlive it
+    // (a literal).
+    void dumpGraph(const char *why);
+
 private:
     HRESULT build(const QString &path);
     HRESULT preroll();

@@ -1,6 +1,7 @@
 #include "engine/media/gst/StartGate.h"
 
 #include "engine/media/gst/LandingPace.h"
+#include "engine/media/gst/MediaLog.h"
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,14 @@ void check()
                 pipeline->landOnKeyFrame();
         }
         if (landed || waited >= WaitAtMost) {
+            if (!landed) {
+                qCDebug(lcMedia) << "start gate timed out:" << landedCount << "of" << gate->waiting.size()
+                                 << "cells landed";
+                for (PlaybinPipeline *pipeline : gate->waiting) {
+                    if (!pipeline->landedAtTarget())
+                        pipeline->dumpGraph("start-gate-timeout");
+                }
+            }
             const Gate done = std::move(*gate);
             gate = all.erase(gate);
             startAll(done);

@@ -1,5 +1,6 @@
 #include "engine/media/video/VideoEndWatch.h"
 
+#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/video/FrameMailbox.h"
 
@@ -19,11 +20,6 @@ struct Watch {
     GstClockTime pictureEnd = GST_CLOCK_TIME_NONE;
 };
 
-void forget(gpointer watch)
-{
-    delete static_cast<Watch *>(watch);
-}
-
 bool endsEarly(GstPad *pad, GstClockTime videoEnd)
 {
     gint64 duration = -1;
@@ -32,9 +28,8 @@ bool endsEarly(GstPad *pad, GstClockTime videoEnd)
     return !GST_CLOCK_TIME_IS_VALID(videoEnd) || videoEnd + EndSlackNs < static_cast<GstClockTime>(duration);
 }
 
-GstPadProbeReturn onInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn onInput(Watch &watch, GstPad *pad, GstPadProbeInfo *info)
 {
-    Watch &watch = *static_cast<Watch *>(data);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
         if (!GST_BUFFER_PTS_IS_VALID(buffer))
@@ -82,11 +77,11 @@ void BlankWhenVideoEndsEarly(GstElement *sink, std::shared_ptr<FrameMailbox> mai
     const GstPadPtr pad(gst_element_get_static_pad(sink, "sink"));
     if (!pad)
         return;
-    auto *watch = new Watch;
+    auto watch = std::make_shared<Watch>();
     watch->mailbox = std::move(mailbox);
     gst_segment_init(&watch->segment, GST_FORMAT_TIME);
-    gst_pad_add_probe(pad.get(),
-                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                      onInput, watch, forget);
+    AddPadProbe(pad.get(),
+                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                             GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                [watch](GstPad *target, GstPadProbeInfo *info) { return onInput(*watch, target, info); });
 }

@@ -1,5 +1,6 @@
 #include "engine/media/video/VideoSinkBin.h"
 
+#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/video/FrameImage.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/FrameSize.h"
@@ -58,18 +59,18 @@ GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
 // stops at the converter: the request to renegotiate is not passed on to
 // the decoder, which would otherwise set up new buffers each time and copy
 // every frame it decodes into them.
-GstPadProbeReturn keepDecoderFormat(GstPad *, GstPadProbeInfo *info, gpointer)
+GstPadProbeReturn keepDecoderFormat(GstPad *, GstPadProbeInfo *info)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
     return event && GST_EVENT_TYPE(event) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
 // A seek's flush reaching the sink: what comes after it belongs to the seek.
-GstPadProbeReturn noteFlush(GstPad *, GstPadProbeInfo *info, gpointer mailbox)
+GstPadProbeReturn noteFlush(FrameMailbox &mailbox, GstPadProbeInfo *info)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
     if (event && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
-        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->flushed();
+        mailbox.flushed();
     return GST_PAD_PROBE_OK;
 }
 
@@ -129,8 +130,8 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 
     if (GstPadPtr input{gst_element_get_static_pad(sink.get(), "sink")})
-        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH, noteFlush, new std::shared_ptr<FrameMailbox>(mailbox),
-                          releaseMailbox);
+        AddPadProbe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH,
+                    [mailbox](GstPad *, GstPadProbeInfo *info) { return noteFlush(*mailbox, info); });
 
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = onNewPreroll;
@@ -148,7 +149,7 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
         !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("sink", input.get())) ||
         !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("src", output.get())))
         return;
-    gst_pad_add_probe(scalerInput.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat, nullptr, nullptr);
+    AddPadProbe(scalerInput.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat);
 
     capsFilter_ = filter.get();
     scaler_ = std::move(scaler);

@@ -10,14 +10,14 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace {
 
 struct Entry {
     RelayGraph *graph = nullptr;
-    LONGLONG units = 0;
+    // Asked for, and as the pipeline takes it.
+    gint64 askedNs = 0;
     gint64 targetNs = 0;
     bool waiting = false;
 };
@@ -37,14 +37,12 @@ Entry *find(const RelayGraph &graph)
 }
 
 // The target as the pipeline takes it: not past the end of the film.
-gint64 targetNs(PlaybinPipeline &pipeline, LONGLONG units)
+gint64 targetNs(PlaybinPipeline &pipeline, gint64 ns)
 {
-    constexpr LONGLONG largest = std::numeric_limits<gint64>::max() / 100;
-    gint64 ns = units <= 0 ? 0 : (units >= largest ? largest * 100 : units * 100);
-    LONGLONG length = 0;
-    if (SUCCEEDED(pipeline.duration(length)) && ns > length * 100)
-        ns = length * 100;
-    return ns;
+    gint64 length = 0;
+    if (SUCCEEDED(pipeline.durationNs(length)) && ns > length)
+        ns = length;
+    return std::max<gint64>(ns, 0);
 }
 
 void resolveTable(const std::vector<Entry> &table)
@@ -134,7 +132,7 @@ void resolveTable(const std::vector<Entry> &table)
             continue;
         }
         if (table[i].waiting) {
-            table[i].graph->relaySeek(table[i].units);
+            table[i].graph->relaySeek(table[i].askedNs);
             pipeline.standAtTarget();
         }
         if (isTable)
@@ -192,14 +190,14 @@ void queueEnd()
 
 namespace relay {
 
-HRESULT Seek(RelayGraph &graph, LONGLONG units)
+HRESULT Seek(RelayGraph &graph, gint64 ns)
 {
     PlaybinPipeline &pipeline = *graph.relayPipeline();
     const bool tableCell = graph.relayOwner() && !graph.relayFile().isEmpty() && pipeline.rendered() &&
                            QCoreApplication::instance();
     if (!tableCell) {
         Forget(graph);
-        return graph.relaySeek(units);
+        return graph.relaySeek(ns);
     }
     Entry *entry = find(graph);
     const bool wait = pipeline.inRelay() || (entry && entry->waiting);
@@ -207,26 +205,26 @@ HRESULT Seek(RelayGraph &graph, LONGLONG units)
     if (wait) {
         SharedSeekStart(); // the batch's time line starts with its first seek
     } else {
-        hr = graph.relaySeek(units);
+        hr = graph.relaySeek(ns);
         pipeline.standAtTarget(); // until the batch's end says when it starts
     }
     if (!entry) {
         batch.push_back({&graph});
         entry = &batch.back();
     }
-    entry->units = units;
-    entry->targetNs = targetNs(pipeline, units);
+    entry->askedNs = ns;
+    entry->targetNs = targetNs(pipeline, ns);
     entry->waiting = wait;
     queueEnd();
     return hr;
 }
 
-std::optional<LONGLONG> WaitingTarget(const RelayGraph &graph)
+std::optional<gint64> WaitingTargetNs(const RelayGraph &graph)
 {
     const Entry *entry = find(graph);
     if (!entry || !entry->waiting)
         return std::nullopt;
-    return entry->targetNs / 100;
+    return entry->targetNs;
 }
 
 void Settle(RelayGraph &graph)
@@ -235,7 +233,7 @@ void Settle(RelayGraph &graph)
     if (!entry || !entry->waiting)
         return;
     entry->waiting = false;
-    graph.relaySeek(entry->units);
+    graph.relaySeek(entry->askedNs);
 }
 
 void Forget(RelayGraph &graph)

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -45,23 +44,10 @@ constexpr std::chrono::milliseconds PrerollLimit{5000};
 // take longer there, and nobody waits on the GUI thread.
 constexpr GstClockTime BackgroundPrerollLimitNs = 10 * GST_SECOND;
 
-constexpr gint64 NsPerUnit = 100;
-
 // A reference a job for the worker can carry (jobs are copyable).
 GstRef<GstElement> newRef(GstElement *element)
 {
     return GstRef<GstElement>::share(element);
-}
-
-LONGLONG nsToUnits(gint64 ns)
-{
-    return ns > 0 ? ns / NsPerUnit : 0;
-}
-
-gint64 unitsToNs(LONGLONG units)
-{
-    constexpr LONGLONG largest = std::numeric_limits<gint64>::max() / NsPerUnit;
-    return units <= 0 ? 0 : (units >= largest ? largest * NsPerUnit : units * NsPerUnit);
 }
 
 } // namespace
@@ -81,9 +67,29 @@ PlaybinPipeline::~PlaybinPipeline()
     tearDown();
 }
 
+void PlaybinPipeline::enter(PipelinePhase phase)
+{
+    if (phase == phase_)
+        return;
+    qCDebug(lcMedia).nospace().noquote() << QFileInfo(path_).fileName() << " (" << static_cast<const void *>(this)
+                                         << "): " << PhaseName(phase_) << " -> " << PhaseName(phase) << ", seek "
+                                         << seeksPosted_ << ", line " << LogTime(timeLineNs());
+    phase_ = phase;
+}
+
+void PlaybinPipeline::setLine(PipelineLine line)
+{
+    if (line == line_)
+        return;
+    qCDebug(lcMedia).nospace().noquote() << QFileInfo(path_).fileName() << " (" << static_cast<const void *>(this)
+                                         << "): line " << LineName(line_) << " -> " << LineName(line) << ", seek "
+                                         << seeksPosted_ << ", at " << LogTime(timeLineNs());
+    line_ = line;
+}
+
 void PlaybinPipeline::tearDown()
 {
-    rendered_ = false;
+    enter(PipelinePhase::Empty);
     videoSink_.reset();
     bus_.reset();
     // The playbin first; then a sound sink it never took in (a file without
@@ -104,7 +110,7 @@ void PlaybinPipeline::tearDown()
 
 HRESULT PlaybinPipeline::render(const QString &path)
 {
-    if (playbin_ || rendered_)
+    if (playbin_ || rendered())
         return E_UNEXPECTED;
     HRESULT hr = CheckMediaFile(path);
     const std::optional<RenderedFacts> known = SUCCEEDED(hr) ? KnownRenderedFile(path) : std::nullopt;
@@ -121,7 +127,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
     path_ = path;
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
-    rendered_ = true;
+    enter(PipelinePhase::Landed);
     return S_OK;
 }
 
@@ -176,7 +182,7 @@ std::function<void(GstSamplePtr)> PlaybinPipeline::showAtOnce() const
 
 HRESULT PlaybinPipeline::preroll()
 {
-    target_ = GST_STATE_PAUSED;
+    setLine(PipelineLine::Paused);
     const GstStateChangeReturn change = gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
     HRESULT hr = S_OK;
     if (change == GST_STATE_CHANGE_FAILURE) {
@@ -205,7 +211,7 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     format_ = known.format;
     if (known.durationNs >= 0)
         durationNs_ = known.durationNs;
-    target_ = GST_STATE_PAUSED;
+    setLine(PipelineLine::Paused);
     // The calls after this one wait on the worker until the preroll is
     // done, as they would have in render; a preroll that fails leaves the
     // graph without picture, as an error during play does.
@@ -220,16 +226,16 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
 
 HRESULT PlaybinPipeline::changeState(GstState state)
 {
-    if (!rendered_)
+    if (!rendered())
         return E_UNEXPECTED;
     readBus();
     // Asking for the state the graph is already in changes nothing (a
     // repeated PAUSED would nudge the reported position).
-    if (state == target_)
+    if (state == AskedState(line_))
         return S_OK;
     // Paused while waiting to start, the graph stands at its target.
     startFromTarget();
-    target_ = state;
+    setLine(state == GST_STATE_PLAYING ? PipelineLine::Playing : PipelineLine::Paused);
     const GstClockTime now = SystemClockNow();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (state == GST_STATE_PLAYING) {
@@ -240,7 +246,7 @@ HRESULT PlaybinPipeline::changeState(GstState state)
         pausedRunningNs_ = now > base_ ? now - base_ : 0;
     }
     // A parked pipeline moves on its time line alone.
-    if (parked_)
+    if (phase_ == PipelinePhase::Parked)
         return S_OK;
     worker_->post(
         [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, catchUp = catchUp_, state, base,
@@ -276,106 +282,131 @@ HRESULT PlaybinPipeline::pause()
 HRESULT PlaybinPipeline::stop()
 {
     // Stopping what never rendered is nothing to do.
-    return rendered_ ? changeState(GST_STATE_PAUSED) : S_OK;
+    return rendered() ? changeState(GST_STATE_PAUSED) : S_OK;
 }
 
-HRESULT PlaybinPipeline::duration(LONGLONG &units)
+HRESULT PlaybinPipeline::durationNs(gint64 &length)
 {
-    units = 0;
-    if (!rendered_)
+    length = 0;
+    if (!rendered())
         return E_UNEXPECTED;
     gint64 ns = -1;
     if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         durationNs_ = ns;
     if (!durationNs_)
         return E_FAIL;
-    units = nsToUnits(*durationNs_);
+    length = *durationNs_;
     return S_OK;
 }
 
-HRESULT PlaybinPipeline::position(LONGLONG &units)
+HRESULT PlaybinPipeline::positionNs(gint64 &at)
 {
-    units = 0;
-    if (!rendered_)
+    at = 0;
+    if (!rendered())
         return E_UNEXPECTED;
     readBus();
-    // Failed, or out of data since the last seek: where its time line is.
-    if (failure_ || (atEnd_ && durationNs_)) {
+    switch (phase_) {
+    case PipelinePhase::Empty:
+        return E_UNEXPECTED;
+    case PipelinePhase::Parked:
+    case PipelinePhase::Retried:
         lastPositionNs_ = timeLineNs();
-        units = nsToUnits(lastPositionNs_);
-        return S_OK;
-    }
-    if (seekTargetNs_) {
-        // Waiting to start, the sinks would say where the clock puts them.
-        if (standing_ || *seeksMade_ < seeksPosted_ ||
-            gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
-            units = nsToUnits(*seekTargetNs_);
+        break;
+    case PipelinePhase::DataEnded:
+    case PipelinePhase::DataEndedWhileSeeking:
+        // Wherever the last picture or sound stopped, up to the duration;
+        // without one, as though the data went on.
+        if (durationNs_) {
+            lastPositionNs_ = timeLineNs();
+            break;
+        }
+        if (phase_ == PipelinePhase::DataEndedWhileSeeking) {
+            if (seekStillUnderWay()) {
+                at = seekTargetNs_;
+                return S_OK;
+            }
+            enter(PipelinePhase::DataEnded);
+        }
+        lastPositionNs_ = streamsPositionNs();
+        break;
+    case PipelinePhase::Seeking:
+        if (seekStillUnderWay()) {
+            at = seekTargetNs_;
             return S_OK;
         }
-        seekTargetNs_.reset();
+        enter(PipelinePhase::Landed);
+        lastPositionNs_ = streamsPositionNs();
+        break;
+    case PipelinePhase::Landed:
+        lastPositionNs_ = streamsPositionNs();
+        break;
     }
+    at = lastPositionNs_;
+    return S_OK;
+}
+
+bool PlaybinPipeline::seekStillUnderWay() const
+{
+    // Standing, the sinks would say where the clock puts them.
+    return line_ == PipelineLine::Standing || *seeksMade_ < seeksPosted_ ||
+           gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC;
+}
+
+gint64 PlaybinPipeline::streamsPositionNs()
+{
     // A rate change not all streams have taken yet (a busy decoder takes it
     // with its next picture, which may be a key frame away): where the time
     // line is, which is where they go on from, as a seek under way reports
     // its target.
-    if (rateSwitch_->pending()) {
-        lastPositionNs_ = timeLineNs();
-        units = nsToUnits(lastPositionNs_);
-        return S_OK;
-    }
+    if (rateSwitch_->pending())
+        return timeLineNs();
     // Past the end of its picture only the sound would tell where the film
     // is, and a sound sink can stand still short of its end for good (seen
     // with many graphs on one sound server): where its time line is, up to
     // where it waits. The last cell of a table then still reaches the end.
     if (catchUp_->segmentEmpty) {
         const gint64 line = timeLineNs();
-        lastPositionNs_ = stopNs_ ? std::min(line, *stopNs_) : line;
-        units = nsToUnits(lastPositionNs_);
-        return S_OK;
+        return stopNs_ ? std::min(line, *stopNs_) : line;
     }
     gint64 ns = -1;
-    if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0) {
-        // A sink whose stream has ended says so with the end of its segment
-        // at once: a decoder that skipped the film's last pictures (no key
-        // frame after them) put the picture sink there while the sound
-        // still played, and a table whose last cell said so looped early,
-        // before its other cells had reached their stops, so that every
-        // cell sought afresh. The film is never further on than its time
-        // line.
-        if (target_ == GST_STATE_PLAYING)
-            ns = std::min(ns, timeLineNs() + 2 * halfFrameNs());
-        lastPositionNs_ = ns;
-    }
-    units = nsToUnits(lastPositionNs_);
-    return S_OK;
+    if (!gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) || ns < 0)
+        return lastPositionNs_;
+    // A sink whose stream has ended says so with the end of its segment at
+    // once: a decoder that skipped the film's last pictures (no key frame
+    // after them) put the picture sink there while the sound still played,
+    // and a table whose last cell said so looped early, before its other
+    // cells had reached their stops, so that every cell sought afresh. The
+    // film is never further on than its time line.
+    if (line_ != PipelineLine::Paused)
+        ns = std::min(ns, timeLineNs() + 2 * halfFrameNs());
+    return ns;
 }
 
-HRESULT PlaybinPipeline::seekTo(LONGLONG units)
+HRESULT PlaybinPipeline::seekToNs(gint64 ns)
 {
-    if (!rendered_)
+    if (!rendered())
         return E_UNEXPECTED;
-    gint64 ns = unitsToNs(units);
-    LONGLONG length = 0;
-    if (SUCCEEDED(duration(length)) && durationNs_ && ns > *durationNs_)
-        ns = *durationNs_;
-    return seek(rate_, ns, ExactSeek);
+    gint64 length = 0;
+    if (SUCCEEDED(durationNs(length)) && ns > length)
+        ns = length;
+    return seek(rate_, std::max<gint64>(ns, 0), ExactSeek);
 }
 
 HRESULT PlaybinPipeline::setRate(double rate)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         return E_INVALIDARG;
-    if (!rendered_)
+    if (!rendered())
         return E_UNEXPECTED;
     if (rate == rate_)
         return S_OK;
-    LONGLONG here = 0;
-    position(here); // also forgets a seek that is done
+    gint64 here = 0;
+    positionNs(here); // also forgets a seek that is done
     // A playing pipeline goes on at the new rate from where its time line
     // stands now, without a flush (RateSwitch.h): no decoder starts again
     // from a key frame.
-    if (target_ == GST_STATE_PLAYING && !parked_ && !failure_ && !atEnd_ && !seekTargetNs_ &&
-        *seeksMade_ >= seeksPosted_) {
+    // (Standing, it is still seeking.)
+    if (line_ == PipelineLine::Playing && phase_ == PipelinePhase::Landed && *seeksMade_ >= seeksPosted_) {
         const GstClockTime running = runningNs();
         const gint64 at = lineNs(running);
         rateSwitch_->request({at, running, rate});
@@ -387,7 +418,7 @@ HRESULT PlaybinPipeline::setRate(double rate)
     // Otherwise (paused, a seek under way, data ended, failed) a new segment
     // with the new rate from where the film is now; a seek still waiting on
     // the worker gives way to this one.
-    const HRESULT hr = seek(rate, unitsToNs(here), ExactSeek);
+    const HRESULT hr = seek(rate, here, ExactSeek);
     if (SUCCEEDED(hr))
         rate_ = rate;
     return hr;
@@ -406,7 +437,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     pausedRunningNs_ = 0;
     stopStanding();
     GstClockTime base = GST_CLOCK_TIME_NONE;
-    if (target_ == GST_STATE_PLAYING) {
+    if (line_ == PipelineLine::Playing) {
         base_ = SharedSeekStart();
         base = base_;
     }
@@ -416,7 +447,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // would put them on the old time line.
     rateSwitch_->clear();
     lastPositionNs_ = positionNs;
-    const bool tryAgain = parked_;
+    const bool tryAgain = phase_ == PipelinePhase::Parked;
     if (tryAgain && !unpark())
         return S_OK;
     onKeyFrame_ = (flags & GST_SEEK_FLAG_KEY_UNIT) != 0;
@@ -427,7 +458,6 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // with the seek's number, is this seek's.
     seekSeqnum_ = gst_event_get_seqnum(event);
     seekMarked_ = false;
-    atEnd_ = false;
     const guint64 ticket = ++seeksPosted_;
     // No picture from before the seek once it is asked for.
     const quint64 framesAfter = mailbox_->awaitSeek();
@@ -435,7 +465,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // A pipeline tried again prerolls from READY first, within a bounded
     // time, and runs again after the seek if the graph runs. That seek is
     // never superseded: a newer one finds the pipeline unparked.
-    const GstState resume = tryAgain ? target_ : GST_STATE_VOID_PENDING;
+    const GstState resume = tryAgain ? AskedState(line_) : GST_STATE_VOID_PENDING;
     worker_->post(
         [playbin = newRef(playbin_.get()), made = seeksMade_, failed = stateChangeFailed_, mailbox = mailbox_,
          seekEvent, base, ticket, framesAfter, resume] {
@@ -463,6 +493,8 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
         },
         tryAgain ? PipelineWorker::Kind::Ordered : PipelineWorker::Kind::Seek);
     seekTargetNs_ = positionNs;
+    // Once failed, it follows its time line for good.
+    enter(tryAgain || phase_ == PipelinePhase::Retried ? PipelinePhase::Retried : PipelinePhase::Seeking);
     return S_OK;
 }
 
@@ -484,7 +516,7 @@ void PlaybinPipeline::readBus()
         case GST_MESSAGE_CLOCK_LOST:
             // The clock's provider went away: a round through PAUSED picks a
             // new one.
-            if (target_ == GST_STATE_PLAYING) {
+            if (line_ != PipelineLine::Paused) {
                 worker_->post([playbin = newRef(playbin_.get())] {
                     gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
                     gst_element_set_state(playbin.get(), GST_STATE_PLAYING);
@@ -503,7 +535,7 @@ void PlaybinPipeline::readBus()
             break;
         case GST_MESSAGE_EOS:
             if (seekSeqnum_ == 0 || seekMarked_ || gst_message_get_seqnum(message) == seekSeqnum_)
-                atEnd_ = true;
+                dataEnded();
             break;
         case GST_MESSAGE_ERROR:
             fail(QString::fromStdString(ErrorMessageText(message)));
@@ -524,17 +556,30 @@ std::pair<qint64, qint64> fileStamp(const QString &path)
 
 } // namespace
 
+void PlaybinPipeline::dataEnded()
+{
+    switch (phase_) {
+    case PipelinePhase::Seeking:
+        enter(PipelinePhase::DataEndedWhileSeeking);
+        break;
+    case PipelinePhase::Landed:
+        enter(PipelinePhase::DataEnded);
+        break;
+    default:
+        // Ended already, or failed: the time line is all that counts.
+        break;
+    }
+}
+
 void PlaybinPipeline::fail(const QString &why)
 {
-    if (parked_ || !playbin_)
+    if (phase_ == PipelinePhase::Parked || !playbin_)
         return;
-    if (!failure_) {
-        failure_ = why;
+    // Told once: a pipeline tried again fails quietly.
+    if (phase_ != PipelinePhase::Retried)
         qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
-    }
-    parked_ = true;
+    enter(PipelinePhase::Parked);
     parkedFile_ = fileStamp(path_);
-    seekTargetNs_.reset();
     // Whatever the streaming threads still try ends in READY; the frames and
     // buffers the decoders hold go with it, and so does the last picture.
     worker_->post([playbin = newRef(playbin_.get()), mailbox = mailbox_] {
@@ -552,19 +597,20 @@ void PlaybinPipeline::dumpGraph(const char *why)
 
 bool PlaybinPipeline::unpark()
 {
-    const std::pair<qint64, qint64> stamp = fileStamp(path_);
-    if (stamp == parkedFile_)
-        return false;
-    parked_ = false;
-    return true;
+    // The seek that tries it again leaves the parked phase.
+    return fileStamp(path_) != parkedFile_;
 }
 
 GstClockTime PlaybinPipeline::runningNs() const
 {
-    if (standing_)
+    switch (line_) {
+    case PipelineLine::Standing:
         return originRunningNs_;
-    if (target_ != GST_STATE_PLAYING)
+    case PipelineLine::Paused:
         return pausedRunningNs_;
+    case PipelineLine::Playing:
+        break;
+    }
     const GstClockTime now = SystemClockNow();
     return now > base_ ? now - base_ : 0;
 }

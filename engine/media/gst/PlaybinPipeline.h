@@ -9,6 +9,7 @@
 
 #include "engine/media/com/ComTypes.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/PipelinePhase.h"
 #include "engine/media/video/VideoFormat.h"
 
 #include <QSize>
@@ -42,17 +43,18 @@ public:
     // A file this process has rendered before, unchanged since, prerolls
     // on the worker instead: what its first preroll found still holds.
     HRESULT render(const QString &path);
-    bool rendered() const { return rendered_; }
+    bool rendered() const { return phase_ != PipelinePhase::Empty; }
 
     HRESULT run();
     HRESULT pause();
     // Holds the graph prerolled where it is: Run continues from there.
     HRESULT stop();
 
-    // In 100 ns units.
-    HRESULT duration(LONGLONG &units);
-    HRESULT position(LONGLONG &units);
-    HRESULT seekTo(LONGLONG units);
+    // In nanoseconds of the film's time.
+    HRESULT durationNs(gint64 &ns);
+    HRESULT positionNs(gint64 &ns);
+    // Not past the film's end.
+    HRESULT seekToNs(gint64 ns);
     HRESULT setRate(double rate);
 
     const VideoFormat &videoFormat() const { return format_; }
@@ -71,7 +73,7 @@ public:
 
     // Whether the pipeline plays a stretch of a table: its stop was set.
     bool inRelay() const { return inRelay_; }
-    bool playing() const { return target_ == GST_STATE_PLAYING; }
+    bool playing() const { return line_ != PipelineLine::Paused; }
     double rate() const { return rate_; }
     // Half a frame: how close a pipeline must stand to a moment to show it.
     gint64 halfFrameNs() const;
@@ -115,7 +117,7 @@ public:
     // there, its time line standing at the target, until startFromTarget
     // (the stop set meanwhile holds from then on).
     void standAtTarget();
-    bool standing() const { return standing_; }
+    bool standing() const { return line_ == PipelineLine::Standing; }
     // Whether it has landed: its first picture and sound have reached the
     // sinks, or it never will (failed, no data there).
     bool landedAtTarget();
@@ -135,7 +137,17 @@ public:
     // (a literal).
     void dumpGraph(const char *why);
 
+    PipelinePhase phase() const { return phase_; }
+
 private:
+    // The only places the phase and the line change; both log the change.
+    void enter(PipelinePhase phase);
+    void setLine(PipelineLine line);
+    // A seek under way since the streams were last read: the position is
+    // its target (a seek moves the position at once).
+    bool seekStillUnderWay() const;
+    // The position the streams give, once no seek is under way.
+    gint64 streamsPositionNs();
     HRESULT build(const QString &path);
     HRESULT preroll();
     HRESULT prerollLater(const RenderedFacts &known);
@@ -150,13 +162,16 @@ private:
     // Back to working a second ahead, after landOnKeyFrame.
     void workAheadAgain();
     void readBus();
+    // The end of the data of the last seek was read.
+    void dataEnded();
     void tearDown();
     // Playback failed after the opening: records why (logged once), turns
     // the picture black and parks the pipeline in READY, where its decoders
     // let go of what they hold; the graph goes on along its time line.
     void fail(const QString &why);
     // A seek tries a parked pipeline again when its file has changed since
-    // it was parked: the data may be there now. Whether it does.
+    // it was parked: the data may be there now. Whether it does (the seek
+    // then enters the retried phase).
     bool unpark();
     // The pipeline's running time, standing still while paused.
     GstClockTime runningNs() const;
@@ -212,8 +227,8 @@ private:
     // cost hundreds of megabytes for pictures nobody sees.
     QSize frameSize_;
     VideoFormat format_;
-    bool rendered_ = false;
-    GstState target_ = GST_STATE_PAUSED;
+    PipelinePhase phase_ = PipelinePhase::Empty;
+    PipelineLine line_ = PipelineLine::Paused;
     // The time line on the system clock: running time 0 is at base_ while
     // running; while paused the running time stands at pausedRunningNs_.
     GstClockTime base_ = 0;
@@ -221,14 +236,12 @@ private:
     double rate_ = 1.0;
     std::optional<gint64> durationNs_;
     // Where the last seek goes, reported as the position until the seek's
-    // preroll has ended: a seek moves the position at once.
-    std::optional<gint64> seekTargetNs_;
+    // preroll has ended (the seeking phases).
+    gint64 seekTargetNs_ = 0;
     gint64 lastPositionNs_ = 0;
-    // The film's data has ended since the last seek (whose event carried
-    // seekSeqnum_; 0 before any): its position then follows its time line
-    // up to the duration, wherever the last picture or sound stopped.
+    // The event of the last seek carried seekSeqnum_ (0 before any): an end
+    // of the data with it, or read after its mark, belongs to it.
     guint32 seekSeqnum_ = 0;
-    bool atEnd_ = false;
     // The mark the worker posts as the last seek goes out has been read:
     // an end of stream read after it belongs to that seek.
     bool seekMarked_ = false;
@@ -237,19 +250,14 @@ private:
     // running time there.
     gint64 originNs_ = 0;
     GstClockTime originRunningNs_ = 0;
-    // Why playback failed, once it has. The graph follows its time line
-    // from then on; its pipeline is parked, unless a seek tries it again.
-    std::optional<QString> failure_;
-    bool parked_ = false;
     // The file's size and time of change when the pipeline was parked.
     std::pair<qint64, qint64> parkedFile_;
     // The relay: where the pipeline stops, and the probes that stop it.
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;
     std::shared_ptr<PlaybackHold> hold_;
-    // Waiting to start at the last seek's target (standAtTarget), held
-    // after its first picture by the hold asked for as standingHold_.
-    bool standing_ = false;
+    // Standing at the last seek's target (standAtTarget), it is held after
+    // its first picture by the hold asked for as standingHold_.
     guint64 standingHold_ = 0;
     // Its last seek landed on the key frame before its target.
     bool onKeyFrame_ = false;

@@ -122,10 +122,10 @@ GstClockTime PlaybinPipeline::sinkRunningAt(gint64 targetNs) const
 
 std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
 {
-    if (!rendered_ || failure_)
+    if (!rendered() || FollowsTimeLineOnly(phase_))
         return std::nullopt;
-    LONGLONG units = 0;
-    position(units); // also forgets a seek that is done
+    gint64 here = 0;
+    positionNs(here); // also forgets a seek that is done
     if (seekUnderWay())
         return std::nullopt;
     // A rate change some stream has not taken yet: the sink's segment is
@@ -147,7 +147,19 @@ std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
 
 bool PlaybinPipeline::seekUnderWay() const
 {
-    return seekTargetNs_ || *seeksMade_ < seeksPosted_;
+    switch (phase_) {
+    case PipelinePhase::Seeking:
+    case PipelinePhase::DataEndedWhileSeeking:
+    // Its seek is never seen to land: it follows its time line.
+    case PipelinePhase::Retried:
+        return true;
+    case PipelinePhase::Empty:
+    case PipelinePhase::Landed:
+    case PipelinePhase::DataEnded:
+    case PipelinePhase::Parked:
+        break;
+    }
+    return *seeksMade_ < seeksPosted_;
 }
 
 GstClockTime PlaybinPipeline::runningOnLine(gint64 ns) const
@@ -163,8 +175,9 @@ std::optional<gint64> PlaybinPipeline::reachesStopWhileSeeking()
     // key frame, which is not known before it lands.
     // Called once sinkTimeLineNs has read the position, which forgets a
     // seek that is done.
-    if (!stopNs_ || standing_ || onKeyFrame_ || !rendered_ || failure_ || parked_ || atEnd_ ||
-        target_ != GST_STATE_PLAYING || rateSwitch_->pending() || !seekUnderWay())
+    const bool streamsGoOn = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::Landed;
+    if (!stopNs_ || line_ != PipelineLine::Playing || !streamsGoOn || onKeyFrame_ || rateSwitch_->pending() ||
+        !seekUnderWay())
         return std::nullopt;
     // An exact seek's segment starts at its target, at running time 0.
     const gint64 landsAt = originNs_ - TruncToInt64(static_cast<double>(originRunningNs_) * rate_);
@@ -201,7 +214,7 @@ void PlaybinPipeline::stopBefore(std::optional<gint64> ns)
     stopNs_ = ns;
     // Waiting to start, it is held after its first picture; the stop holds
     // once it starts.
-    if (!standing_)
+    if (!standing())
         holdAtStop(true);
 }
 
@@ -229,7 +242,7 @@ void PlaybinPipeline::leaveRelay()
 
 HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
 {
-    if (!rendered_)
+    if (!rendered())
         return E_UNEXPECTED;
     GstClockTime running = GST_CLOCK_TIME_NONE;
     // Handed on in the batch that just asked where it stands, so a seek done
@@ -244,7 +257,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     }
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {
-        const HRESULT hr = seekTo(targetNs / 100);
+        const HRESULT hr = seekToNs(targetNs);
         stopBefore(next);
         return hr;
     }
@@ -259,7 +272,10 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     originNs_ = targetNs;
     originRunningNs_ = running;
     lastPositionNs_ = targetNs;
-    atEnd_ = false;
+    // Its position is the target until the sinks are seen there. A failed
+    // one follows its time line still.
+    if (!FollowsTimeLineOnly(phase_))
+        enter(PipelinePhase::Seeking);
     return S_OK;
 }
 
@@ -277,10 +293,11 @@ HRESULT PlaybinPipeline::waitAt(gint64 ns, double rate)
 
 bool PlaybinPipeline::waitsAt(gint64 ns, double rate)
 {
-    if (!rendered_ || target_ == GST_STATE_PLAYING || rate != rate_)
+    if (!rendered() || line_ != PipelineLine::Paused || rate != rate_)
         return false;
     readBus();
-    if (failure_ || parked_ || atEnd_ || *seeksMade_ < seeksPosted_)
+    const bool streamsThere = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::Landed;
+    if (!streamsThere || *seeksMade_ < seeksPosted_)
         return false;
     const gint64 distance = originNs_ > ns ? originNs_ - ns : ns - originNs_;
     if (distance > halfFrameNs())
@@ -307,7 +324,7 @@ HRESULT PlaybinPipeline::runFrom(gint64 targetNs, std::optional<gint64> next)
 
 void PlaybinPipeline::restartTimeLine(GstClockTime running)
 {
-    if (target_ != GST_STATE_PLAYING) {
+    if (line_ == PipelineLine::Paused) {
         pausedRunningNs_ = running;
         return;
     }
@@ -338,9 +355,11 @@ void PlaybinPipeline::restartTimeLine(GstClockTime running)
 void PlaybinPipeline::standAtTarget()
 {
     const std::shared_ptr<PlaybackHold> hold = holdRef();
-    if (target_ != GST_STATE_PLAYING || parked_ || failure_ || !seekTargetNs_ || !hold)
+    // Only right after a seek while playing (standing already, it stands on).
+    const bool seeking = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::DataEndedWhileSeeking;
+    if (line_ == PipelineLine::Paused || !seeking || !hold)
         return;
-    standing_ = true;
+    setLine(PipelineLine::Standing);
     catchUp_->lineStands = true;
     watchStop(false);
     // After the seek on the worker: the picture the seek lands on (it ends
@@ -360,22 +379,29 @@ void PlaybinPipeline::standAtTarget()
 
 bool PlaybinPipeline::landedAtTarget()
 {
-    if (!standing_)
+    if (!standing())
         return true;
     readBus();
-    return failure_ || parked_ || atEnd_ || (*seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_));
+    switch (phase_) {
+    case PipelinePhase::Seeking:
+    case PipelinePhase::Landed:
+        return *seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_);
+    default:
+        // Failed, or no data there: it never will.
+        return true;
+    }
 }
 
 void PlaybinPipeline::landOnKeyFrame()
 {
-    if (!standing_)
+    if (!standing())
         return;
     if (!landedAtTarget()) {
         if (FAILED(seek(rate_, originNs_, KeyFrameSeek)))
             return;
         standAtTarget();
     }
-    if (standing_ && !aheadLess_) {
+    if (standing() && !aheadLess_) {
         LetDecoderWorkAhead(playbin_.get(), false);
         aheadLess_ = true;
     }
@@ -389,7 +415,7 @@ void PlaybinPipeline::workAheadAgain()
 
 void PlaybinPipeline::startFromTarget()
 {
-    if (!standing_)
+    if (!standing())
         return;
     const bool seekMade = *seeksMade_ >= seeksPosted_;
     // Landed on the key frame before its target, its segment starts there:
@@ -402,7 +428,7 @@ void PlaybinPipeline::startFromTarget()
             originRunningNs_ = running;
     }
     workAheadAgain();
-    standing_ = false;
+    setLine(PipelineLine::Playing);
     // The seek's target is at running time 0, as after any seek; one that
     // has not landed yet catches up from here, as it would have.
     restartTimeLine(originRunningNs_);
@@ -413,9 +439,9 @@ void PlaybinPipeline::startFromTarget()
 
 void PlaybinPipeline::stopStanding()
 {
-    if (!standing_)
+    if (!standing())
         return;
-    standing_ = false;
+    setLine(PipelineLine::Playing);
     catchUp_->lineStands = false;
     workAheadAgain();
     holdAtStop(true);

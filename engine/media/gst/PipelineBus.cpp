@@ -1,5 +1,6 @@
 #include "engine/media/gst/PipelineBus.h"
 
+#include "engine/media/gst/PrerollTimings.h"
 #include "engine/media/gst/StreamingPriority.h"
 
 #include <gst/pbutils/missing-plugins.h>
@@ -88,10 +89,8 @@ void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError)
 HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking)
 {
     using Clock = std::chrono::steady_clock;
-    // How often the pipeline is looked at, and how long it may look idle: a
-    // preroll ends within microseconds of its last task stopping.
-    constexpr std::chrono::milliseconds LookEvery{50};
-    constexpr std::chrono::milliseconds IdleGrace{300};
+    using preroll_timing::PrerollIdleGrace;
+    using preroll_timing::PrerollLookEvery;
     const Clock::time_point end = Clock::now() + limit;
     std::optional<Clock::time_point> idleSince;
     for (;;) {
@@ -102,12 +101,12 @@ HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::
             idleSince.reset();
         else if (!idleSince)
             idleSince = now;
-        else if (now - *idleSince >= IdleGrace) {
+        else if (now - *idleSince >= PrerollIdleGrace) {
             const HRESULT hr = PendingBusError(bus);
             return FAILED(hr) ? hr : VFW_E_UNSUPPORTED_STREAM;
         }
 
-        const auto slice = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min<Clock::duration>(end - now, LookEvery));
+        const auto slice = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min<Clock::duration>(end - now, PrerollLookEvery));
         const GstMessagePtr message(gst_bus_timed_pop(bus, static_cast<GstClockTime>(slice.count())));
         if (!message)
             continue;

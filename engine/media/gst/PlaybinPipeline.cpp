@@ -8,6 +8,7 @@
 #include "engine/media/gst/PipelineBus.h"
 #include "engine/media/gst/PipelineWorker.h"
 #include "engine/media/gst/PlaybackTimeLine.h"
+#include "engine/media/gst/PrerollTimings.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
 #include "engine/media/gst/SharedTimeLine.h"
@@ -36,13 +37,8 @@ constexpr guint PlayVideo = 0x1;
 constexpr guint PlayAudio = 0x2;
 constexpr guint PlaySoftVolume = 0x10;
 
-// The longest a file may take to preroll; a table builds its graphs one by
-// one while the earlier ones already play, so this leaves room for a loaded
-// machine.
-constexpr std::chrono::milliseconds PrerollLimit{5000};
-// A file known to play prerolls on the graph's worker: a busy table may
-// take longer there, and nobody waits on the GUI thread.
-constexpr GstClockTime BackgroundPrerollLimitNs = 10 * GST_SECOND;
+using preroll_timing::BackgroundPrerollLimitNs;
+using preroll_timing::PrerollLimit;
 
 // A reference a job for the worker can carry (jobs are copyable).
 GstRef<GstElement> newRef(GstElement *element)

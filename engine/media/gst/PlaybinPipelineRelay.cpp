@@ -11,6 +11,7 @@
 #include "engine/media/gst/PlaybackHold.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/gst/TableTimings.h"
 #include "engine/media/video/VideoSinkBin.h"
 
 #include <QCoreApplication>
@@ -25,30 +26,16 @@
 
 namespace {
 
-// For a clip whose frame time is not known (a variable rate).
-constexpr gint64 DefaultHalfFrameNs = 20 * GST_MSECOND;
-
-// Cells wait at their stops until the loop, which comes once the last cell
-// has played its stretch: a monitor's tick and that cell's lag (at most a
-// key-frame interval when cores are short) after the stop. A stop the time
-// line has passed by more than this waits for a loop that is not coming.
-constexpr gint64 OverdueStopNs = 3 * GST_SECOND;
-constexpr std::chrono::milliseconds OverdueCheckEvery{500};
+using table_timing::DefaultHalfFrameNs;
+using table_timing::GoOnWhileSeekingWithinNs;
+using table_timing::OverdueCheckEvery;
+using table_timing::OverdueStopNs;
 
 // A cell of a table that cannot afford the run-up from the key frame before
 // its target lands on that key frame (StartGate.cpp).
 constexpr auto KeyFrameSeek =
     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE);
 
-// A pipeline still on its way to its last target when its time line reaches
-// its stop goes on for the next cell instead of being sought afresh, if it
-// starts at most this far behind there. Where a cell's stretch is about as
-// short as the file's key-frame interval and the cores are busy, a seek's
-// run-up from the key frame before its target takes longer than a stretch:
-// seeking again would throw away the run-up done and start another that
-// ends no sooner, so a third of a heavy table showed nothing, loop after
-// loop. Behind, it catches up as a late cell does.
-constexpr gint64 GoOnWhileSeekingWithinNs = 2 * GST_SECOND;
 
 // The pipelines waiting at a stop, looked at now and then. GUI thread.
 std::unordered_set<PlaybinPipeline *> &stopped()

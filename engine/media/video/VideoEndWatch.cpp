@@ -2,15 +2,14 @@
 
 #include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/PictureTimings.h"
 #include "engine/media/video/FrameMailbox.h"
 
 #include <mutex>
 
 namespace {
 
-// The video may end this much before the film and still count as its end
-// (the sound, or the container's reckoning, may run a little longer).
-constexpr GstClockTime EndSlackNs = 500 * GST_MSECOND;
+using picture_timing::VideoEndSlackNs;
 
 struct Watch {
     std::shared_ptr<FrameMailbox> mailbox;
@@ -25,7 +24,7 @@ bool endsEarly(GstPad *pad, GstClockTime videoEnd)
     gint64 duration = -1;
     if (!gst_pad_peer_query_duration(pad, GST_FORMAT_TIME, &duration) || duration <= 0)
         return false; // nothing to measure against: as a film's end
-    return !GST_CLOCK_TIME_IS_VALID(videoEnd) || videoEnd + EndSlackNs < static_cast<GstClockTime>(duration);
+    return !GST_CLOCK_TIME_IS_VALID(videoEnd) || videoEnd + VideoEndSlackNs < static_cast<GstClockTime>(duration);
 }
 
 GstPadProbeReturn onInput(Watch &watch, GstPad *pad, GstPadProbeInfo *info)

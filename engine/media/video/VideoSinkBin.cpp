@@ -16,11 +16,9 @@ GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
     return GST_FLOW_OK;
 }
 
-// A graph prerolls on the first picture after a seek. When that picture
-// stands far past the seek's moment (the decoder left out what came between),
-// it is not shown now while the graph runs: the sink renders it again when
-// its time comes.
-constexpr GstClockTimeDiff PrerollReachNs = 500 * GST_MSECOND;
+// A graph prerolls on the first picture after a seek; one far past the
+// seek's moment waits for its time while the graph runs.
+using picture_timing::PrerollReachNs;
 
 bool farPastSegmentStart(GstSample *sample)
 {

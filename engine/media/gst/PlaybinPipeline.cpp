@@ -81,6 +81,9 @@ void PlaybinPipeline::setLine(PipelineLine line)
                                          << "): line " << LineName(line_) << " -> " << LineName(line) << ", seek "
                                          << seeksPosted_ << ", at " << LogTime(timeLineNs());
     line_ = line;
+    // A standing cell is not late, whatever its sink thinks: its lateness
+    // reports are kept from its decoder until the line goes on.
+    catchUp_->lineStands = line == PipelineLine::Standing;
 }
 
 void PlaybinPipeline::tearDown()

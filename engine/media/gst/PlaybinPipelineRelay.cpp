@@ -347,7 +347,6 @@ void PlaybinPipeline::standAtTarget()
     if (line_ == PipelineLine::Paused || !seeking || !hold)
         return;
     setLine(PipelineLine::Standing);
-    catchUp_->lineStands = true;
     watchStop(false);
     // After the seek on the worker: the picture the seek lands on (it ends
     // a frame past the target at most) goes through, the next one waits.
@@ -415,11 +414,10 @@ void PlaybinPipeline::startFromTarget()
             originRunningNs_ = running;
     }
     workAheadAgain();
-    setLine(PipelineLine::Playing);
     // The seek's target is at running time 0, as after any seek; one that
     // has not landed yet catches up from here, as it would have.
     restartTimeLine(originRunningNs_);
-    catchUp_->lineStands = false;
+    setLine(PipelineLine::Playing);
     // At once, as at a loop, once every element has its new base time.
     holdAtStop(!seekMade);
 }
@@ -429,7 +427,6 @@ void PlaybinPipeline::stopStanding()
     if (!standing())
         return;
     setLine(PipelineLine::Playing);
-    catchUp_->lineStands = false;
     workAheadAgain();
     holdAtStop(true);
 }

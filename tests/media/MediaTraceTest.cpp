@@ -139,7 +139,7 @@ TEST_F(MediaTrace, EveryPhaseAndLineChangeIsLoggedFromAndToInOrder)
     // Each names the file and where the time line stands.
     for (const QString &line : messages.lines().filter(QStringLiteral(" -> "))) {
         EXPECT_TRUE(line.contains(QFileInfo(ClipPath(H264AacMp4Recipe())).fileName())) << line.toStdString();
-        EXPECT_TRUE(line.contains(QStringLiteral(", line ")) || line.contains(QStringLiteral(", at ")))
+        EXPECT_TRUE(line.contains(QStringLiteral(", line ")))
             << line.toStdString();
     }
 }

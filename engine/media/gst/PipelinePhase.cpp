@@ -1,35 +1,32 @@
 #include "engine/media/gst/PipelinePhase.h"
 
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+// Names in the order of the enumerators.
+constexpr const char *PhaseNames[] = {"empty", "seeking", "landed", "data ended", "data ended while seeking",
+                                      "parked", "retried"};
+constexpr const char *LineNames[] = {"paused", "playing", "standing"};
+
+static_assert(std::size(PhaseNames) == static_cast<std::size_t>(PipelinePhase::Retried) + 1);
+static_assert(std::size(LineNames) == static_cast<std::size_t>(PipelineLine::Standing) + 1);
+
+template <std::size_t N>
+const char *nameOf(const char *const (&names)[N], std::size_t index)
+{
+    return index < N ? names[index] : "?";
+}
+
+} // namespace
+
 const char *PhaseName(PipelinePhase phase)
 {
-    switch (phase) {
-    case PipelinePhase::Empty:
-        return "empty";
-    case PipelinePhase::Seeking:
-        return "seeking";
-    case PipelinePhase::Landed:
-        return "landed";
-    case PipelinePhase::DataEnded:
-        return "data ended";
-    case PipelinePhase::DataEndedWhileSeeking:
-        return "data ended while seeking";
-    case PipelinePhase::Parked:
-        return "parked";
-    case PipelinePhase::Retried:
-        return "retried";
-    }
-    return "?";
+    return nameOf(PhaseNames, static_cast<std::size_t>(phase));
 }
 
 const char *LineName(PipelineLine line)
 {
-    switch (line) {
-    case PipelineLine::Paused:
-        return "paused";
-    case PipelineLine::Playing:
-        return "playing";
-    case PipelineLine::Standing:
-        return "standing";
-    }
-    return "?";
+    return nameOf(LineNames, static_cast<std::size_t>(line));
 }

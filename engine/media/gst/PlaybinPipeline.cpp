@@ -63,13 +63,18 @@ PlaybinPipeline::~PlaybinPipeline()
     tearDown();
 }
 
+void PlaybinPipeline::logChange(const char *what, const char *from, const char *to) const
+{
+    qCDebug(lcMedia).nospace().noquote() << QFileInfo(path_).fileName() << " (" << static_cast<const void *>(this)
+                                         << "): " << what << from << " -> " << to << ", seek " << seeksPosted_
+                                         << ", line " << LogTime(timeLineNs());
+}
+
 void PlaybinPipeline::enter(PipelinePhase phase)
 {
     if (phase == phase_)
         return;
-    qCDebug(lcMedia).nospace().noquote() << QFileInfo(path_).fileName() << " (" << static_cast<const void *>(this)
-                                         << "): " << PhaseName(phase_) << " -> " << PhaseName(phase) << ", seek "
-                                         << seeksPosted_ << ", line " << LogTime(timeLineNs());
+    logChange("", PhaseName(phase_), PhaseName(phase));
     phase_ = phase;
 }
 
@@ -77,9 +82,7 @@ void PlaybinPipeline::setLine(PipelineLine line)
 {
     if (line == line_)
         return;
-    qCDebug(lcMedia).nospace().noquote() << QFileInfo(path_).fileName() << " (" << static_cast<const void *>(this)
-                                         << "): line " << LineName(line_) << " -> " << LineName(line) << ", seek "
-                                         << seeksPosted_ << ", at " << LogTime(timeLineNs());
+    logChange("line ", LineName(line_), LineName(line));
     line_ = line;
     // A standing cell is not late, whatever its sink thinks: its lateness
     // reports are kept from its decoder until the line goes on.
@@ -319,24 +322,13 @@ HRESULT PlaybinPipeline::positionNs(gint64 &at)
             lastPositionNs_ = timeLineNs();
             break;
         }
-        if (phase_ == PipelinePhase::DataEndedWhileSeeking) {
-            if (seekStillUnderWay()) {
-                at = seekTargetNs_;
-                return S_OK;
-            }
-            enter(PipelinePhase::DataEnded);
-        }
-        lastPositionNs_ = streamsPositionNs();
-        break;
+        [[fallthrough]];
     case PipelinePhase::Seeking:
-        if (seekStillUnderWay()) {
+    case PipelinePhase::Landed:
+        if (awaitsLanding()) {
             at = seekTargetNs_;
             return S_OK;
         }
-        enter(PipelinePhase::Landed);
-        lastPositionNs_ = streamsPositionNs();
-        break;
-    case PipelinePhase::Landed:
         lastPositionNs_ = streamsPositionNs();
         break;
     }
@@ -344,11 +336,16 @@ HRESULT PlaybinPipeline::positionNs(gint64 &at)
     return S_OK;
 }
 
-bool PlaybinPipeline::seekStillUnderWay() const
+bool PlaybinPipeline::awaitsLanding()
 {
+    if (phase_ != PipelinePhase::Seeking && phase_ != PipelinePhase::DataEndedWhileSeeking)
+        return false;
     // Standing, the sinks would say where the clock puts them.
-    return line_ == PipelineLine::Standing || *seeksMade_ < seeksPosted_ ||
-           gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC;
+    if (line_ == PipelineLine::Standing || *seeksMade_ < seeksPosted_ ||
+        gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
+        return true;
+    enter(phase_ == PipelinePhase::Seeking ? PipelinePhase::Landed : PipelinePhase::DataEnded);
+    return false;
 }
 
 gint64 PlaybinPipeline::streamsPositionNs()

@@ -143,9 +143,11 @@ private:
     // The only places the phase and the line change; both log the change.
     void enter(PipelinePhase phase);
     void setLine(PipelineLine line);
-    // A seek under way since the streams were last read: the position is
-    // its target (a seek moves the position at once).
-    bool seekStillUnderWay() const;
+    void logChange(const char *what, const char *from, const char *to) const;
+    // Whether the last seek has still not been seen to land: the position
+    // is then its target (a seek moves the position at once). One seen to
+    // land leaves its seeking phase here.
+    bool awaitsLanding();
     // The position the streams give, once no seek is under way.
     gint64 streamsPositionNs();
     HRESULT build(const QString &path);

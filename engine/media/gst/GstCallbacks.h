@@ -69,3 +69,20 @@ gulong ConnectSignal(gpointer instance, const char *signal, Handler handler)
         instance, signal, G_CALLBACK((&gst_callbacks_detail::Signal<Signature>::template call<Stored>)),
         new Stored(std::move(handler)), gst_callbacks_detail::destroyClosureData<Stored>, GConnectFlags{});
 }
+
+// Sets the bus's sync handler to handler(bus, message) -> GstBusSyncReply,
+// called from the thread that posts; the callable lives until the handler is
+// replaced or the bus goes.
+template <class Handler>
+void SetBusSyncHandler(GstBus *bus, Handler handler)
+{
+    using Stored = std::decay_t<Handler>;
+    static_assert(std::is_invocable_r_v<GstBusSyncReply, Stored &, GstBus *, GstMessage *>,
+                  "a sync handler takes the bus and the message and says what becomes of the message");
+    gst_bus_set_sync_handler(
+        bus,
+        [](GstBus *target, GstMessage *message, gpointer data) -> GstBusSyncReply {
+            return (*static_cast<Stored *>(data))(target, message);
+        },
+        new Stored(std::move(handler)), gst_callbacks_detail::destroy<Stored>);
+}

@@ -1,5 +1,6 @@
 #include "engine/media/gst/PipelineBus.h"
 
+#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/gst/PrerollTimings.h"
 #include "engine/media/gst/StreamingPriority.h"
 
@@ -54,10 +55,10 @@ bool isGraphMessage(GstMessage *message)
 // release: each one holds its source element, so one kept would keep the
 // whole pipeline (its threads' sockets, its buffers) alive after its graph
 // is gone.
-GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer onError)
+GstBusSyncReply keepGraphMessages(GstMessage *message, const std::function<void()> &onError)
 {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && onError)
-        (*static_cast<std::function<void()> *>(onError))();
+        onError();
     if (isGraphMessage(message))
         return GST_BUS_PASS;
     const GstMessagePtr dropped(message);
@@ -81,9 +82,9 @@ HRESULT errorCode(GstMessage *error)
 
 void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError)
 {
-    auto *handler = onError ? new std::function<void()>(std::move(onError)) : nullptr;
-    gst_bus_set_sync_handler(bus, keepGraphMessages, handler,
-                             [](gpointer h) { delete static_cast<std::function<void()> *>(h); });
+    SetBusSyncHandler(bus, [onError = std::move(onError)](GstBus *, GstMessage *message) {
+        return keepGraphMessages(message, onError);
+    });
 }
 
 HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking)

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,69 +87,134 @@ void setMediaDebug(bool on)
                                         : QStringLiteral("tessaplay.media.debug=false"));
 }
 
+// Public: the scenes below drive it.
 class MediaTrace : public ::testing::Test {
-protected:
+public:
     void TearDown() override
     {
         g.release();
+        h.release();
         setMediaDebug(false);
     }
 
-    void open(const QString &path)
+    void open(TestGraph &graph, int x = 0)
     {
         panel.resize(640, 480);
         panel.show();
-        ASSERT_NO_FATAL_FAILURE(OpenInPanel(g, panel, path));
+        ASSERT_NO_FATAL_FAILURE(OpenInPanel(graph, panel, ClipPath(H264AacMp4Recipe())));
+        ASSERT_EQ(S_OK, graph.window->SetWindowPosition(x, 0, 160, 120));
     }
 
-    // Waits until a seek to `seconds` has landed, as the position says.
-    void seekAndLand(double seconds)
+    // Waits, reading the open graphs' positions (the queries see landings
+    // and ends), until `text` has been logged `count` times.
+    void waitFor(const QString &text, qsizetype count = 1)
     {
-        ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), seconds));
         ASSERT_TRUE(PollUntil([&] {
-            PositionSeconds(g.seek.get()); // the query sees the landing
-            return messages.lines().filter(QStringLiteral("seeking -> landed")).size() >= landings + 1;
-        }, 10s)) << messages.lines().join(QLatin1Char('\n')).toStdString();
-        ++landings;
+            for (TestGraph *graph : {&g, &h}) {
+                if (graph->seek)
+                    PositionSeconds(graph->seek.get());
+            }
+            return messages.lines().filter(text).size() >= count;
+        }, 15s)) << "no " << count << " x \"" << text.toStdString() << "\" in:\n"
+                 << messages.lines().join(QLatin1Char('\n')).toStdString();
     }
 
     QWidget panel;
     TestGraph g;
+    TestGraph h;
     MediaMessages messages;
-    qsizetype landings = 0;
 };
 
-TEST_F(MediaTrace, EveryPhaseAndLineChangeIsLoggedFromAndToInOrder)
+struct TraceCase {
+    const char *name;
+    void (*drive)(MediaTrace &trace);
+    std::vector<const char *> expected; // in this order
+};
+
+class MediaTraceCases : public MediaTrace, public ::testing::WithParamInterface<TraceCase> {};
+
+void PrintTo(const TraceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Seeks while paused and while playing, then a pause.
+void seekPausedAndPlaying(MediaTrace &m)
+{
+    ASSERT_NO_FATAL_FAILURE(m.open(m.g));
+    ASSERT_EQ(S_OK, SeekToSeconds(m.g.seek.get(), 2.0));
+    ASSERT_NO_FATAL_FAILURE(m.waitFor(QStringLiteral("seeking -> landed")));
+    ASSERT_GE(m.g.control->Run(), 0);
+    ASSERT_EQ(S_OK, SeekToSeconds(m.g.seek.get(), 4.0));
+    ASSERT_NO_FATAL_FAILURE(m.waitFor(QStringLiteral("seeking -> landed"), 2));
+    ASSERT_GE(m.g.control->Pause(), 0);
+}
+
+// Plays from just before the end of the 10 s clip until its data ends.
+void playToTheEnd(MediaTrace &m)
+{
+    ASSERT_NO_FATAL_FAILURE(m.open(m.g));
+    ASSERT_EQ(S_OK, SeekToSeconds(m.g.seek.get(), 9.5));
+    ASSERT_NO_FATAL_FAILURE(m.waitFor(QStringLiteral("seeking -> landed")));
+    ASSERT_GE(m.g.control->Run(), 0);
+    ASSERT_NO_FATAL_FAILURE(m.waitFor(QStringLiteral("-> data ended")));
+}
+
+// Two cells of one table seeked together while playing stand at their
+// targets until both have landed, then go on together.
+void seekATableTogether(MediaTrace &m)
+{
+    ASSERT_NO_FATAL_FAILURE(m.open(m.g, 0));
+    ASSERT_NO_FATAL_FAILURE(m.open(m.h, 200));
+    ASSERT_GE(m.g.control->Run(), 0);
+    ASSERT_GE(m.h.control->Run(), 0);
+    ProcessEventsFor(300ms);
+    // In one turn of the event loop: one batch.
+    ASSERT_EQ(S_OK, SeekToSeconds(m.g.seek.get(), 1.0));
+    ASSERT_EQ(S_OK, SeekToSeconds(m.h.seek.get(), 3.0));
+    ASSERT_NO_FATAL_FAILURE(m.waitFor(QStringLiteral("line standing -> playing"), 2));
+}
+
+TEST_P(MediaTraceCases, EveryPhaseAndLineChangeIsLoggedFromAndToInOrder)
 {
     setMediaDebug(true);
-    ASSERT_NO_FATAL_FAILURE(open(ClipPath(H264AacMp4Recipe())));
-    ASSERT_NO_FATAL_FAILURE(seekAndLand(2.0));
-    ASSERT_GE(g.control->Run(), 0);
-    ASSERT_NO_FATAL_FAILURE(seekAndLand(4.0));
-    ASSERT_GE(g.control->Pause(), 0);
+    GetParam().drive(*this);
+    ASSERT_FALSE(HasFatalFailure());
 
-    const QStringList expected = {
-        QStringLiteral("empty -> landed"),  QStringLiteral("landed -> seeking, seek 1"),
-        QStringLiteral("seeking -> landed"), QStringLiteral("line paused -> playing"),
-        QStringLiteral("landed -> seeking, seek 2"), QStringLiteral("seeking -> landed"),
-        QStringLiteral("line playing -> paused"),
-    };
+    QStringList expected;
+    for (const char *text : GetParam().expected)
+        expected.append(QString::fromUtf8(text));
     QString missing;
     EXPECT_TRUE(messages.inOrder(expected, missing))
         << "no \"" << missing.toStdString() << "\" in order in:\n"
         << messages.lines().join(QLatin1Char('\n')).toStdString();
-    // Each names the file and where the time line stands.
+    // Each names the file, the seek and where the time line stands.
+    const QString file = QFileInfo(ClipPath(H264AacMp4Recipe())).fileName();
     for (const QString &line : messages.lines().filter(QStringLiteral(" -> "))) {
-        EXPECT_TRUE(line.contains(QFileInfo(ClipPath(H264AacMp4Recipe())).fileName())) << line.toStdString();
-        EXPECT_TRUE(line.contains(QStringLiteral(", line ")))
+        EXPECT_TRUE(line.contains(file)) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral(", seek ")) && line.contains(QStringLiteral(", line ")))
             << line.toStdString();
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, MediaTraceCases,
+    ::testing::Values(
+        TraceCase{"seek_paused_and_playing", seekPausedAndPlaying,
+                  {"empty -> landed", "landed -> seeking, seek 1", "seeking -> landed", "line paused -> playing",
+                   "landed -> seeking, seek 2", "seeking -> landed", "line playing -> paused"}},
+        TraceCase{"play_to_the_end", playToTheEnd,
+                  {"landed -> seeking, seek 1", "seeking -> landed", "line paused -> playing",
+                   "landed -> data ended"}},
+        TraceCase{"seek_a_table_together", seekATableTogether,
+                  {"line paused -> playing", "-> seeking", "line playing -> standing", "line playing -> standing",
+                   "line standing -> playing", "line standing -> playing"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(MediaTrace, NothingIsLoggedUnlessSwitchedOn)
 {
     setMediaDebug(false);
-    ASSERT_NO_FATAL_FAILURE(open(ClipPath(H264AacMp4Recipe())));
+    ASSERT_NO_FATAL_FAILURE(open(g));
     ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), 2.0));
     ASSERT_GE(g.control->Run(), 0);
     ProcessEventsFor(500ms);

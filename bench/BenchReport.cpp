@@ -37,7 +37,9 @@ QString row(const QJsonObject &r)
         .arg(number(r[QStringLiteral("fps_min")].toDouble(), 1), 6)
         .arg(number(minShare, 0) + QLatin1Char('%'), 6)
         .arg(number(r[QStringLiteral("cores")].toDouble(), 2) + QLatin1Char('+') +
-                 number(r[QStringLiteral("server_cores")].toDouble(), 2),
+                 (r[QStringLiteral("server_cores")].isDouble()
+                      ? number(r[QStringLiteral("server_cores")].toDouble(), 2)
+                      : QStringLiteral("?")),
              9)
         .arg(number(r[QStringLiteral("cpu_per_frame_ms")].toDouble(), 2), 7)
         .arg(number(r[QStringLiteral("plain_cpu_per_frame_ms")].toDouble(), 2), 7)

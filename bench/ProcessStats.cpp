@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <chrono>
+#include <optional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,19 +16,20 @@ double seconds(const timeval &t)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-// User plus system time of process `pid` from /proc, in seconds.
-double cpuSecondsOf(const QString &pid)
+// User plus system time of process `pid` from /proc, in seconds; none when
+// it is gone.
+std::optional<double> cpuSecondsOf(const QString &pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return 0.0;
+        return std::nullopt;
     // "pid (name) state ppid ...": the fields after the name, utime and
     // stime being the 12th and 13th of them.
     const QByteArray line = stat.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     if (fields.size() < 13 || ticksPerSecond <= 0)
-        return 0.0;
+        return std::nullopt;
     return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(ticksPerSecond);
 }
 
@@ -63,19 +64,21 @@ double MonotonicSeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double SoundServerCpuSeconds()
+std::optional<double> SoundServerCpuSeconds()
 {
-    double total = 0.0;
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!pid.front().isDigit() || QFileInfo(proc.filePath(pid)).ownerId() != getuid())
-            continue;
-        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray name = comm.readAll().trimmed();
-        if (name == "pulseaudio" || name == "pipewire-pulse")
-            total += cpuSecondsOf(pid);
-    }
-    return total;
+    // The server this run started writes its process number into its own
+    // runtime folder; any other sound server of the user (a desktop's, a
+    // test's) is not this run's, and one that exits between two readings
+    // would make the difference negative.
+    const QByteArray runtime = qgetenv("PULSE_RUNTIME_PATH");
+    if (runtime.isEmpty())
+        return std::nullopt;
+    QFile pidFile(QDir(QString::fromLocal8Bit(runtime)).filePath(QStringLiteral("pid")));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const long pid = pidFile.readAll().trimmed().toLong(&ok);
+    if (!ok || pid <= 0)
+        return std::nullopt;
+    return cpuSecondsOf(QString::number(pid));
 }

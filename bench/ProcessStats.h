@@ -3,13 +3,16 @@
 // clock.
 #pragma once
 
+#include <optional>
+
 // User plus system time of the whole process, in seconds; any thread may ask.
 double ProcessCpuSeconds();
 
-// User plus system time of the sound server (a process named pulseaudio or
-// pipewire-pulse, of this user), in seconds; 0 when there is none. Its
-// share of the processor is taken from the table too.
-double SoundServerCpuSeconds();
+// User plus system time of the sound server the run started (the one whose
+// runtime folder PULSE_RUNTIME_PATH names), in seconds; none when there is
+// none or it is gone. Its share of the processor is taken from the table
+// too.
+std::optional<double> SoundServerCpuSeconds();
 
 // The process's peak resident set (VmHWM) in megabytes; 0 when unknown.
 double PeakResidentMegabytes();

@@ -344,7 +344,7 @@ QJsonObject RunTable(const TableRunSettings &settings)
     runEventsUntil(opened + settings.warmupSec);
     const std::vector<quint64> paintedBefore = paintedCounts(cells);
     const double cpuBefore = ProcessCpuSeconds();
-    const double serverCpuBefore = SoundServerCpuSeconds();
+    const std::optional<double> serverCpuBefore = SoundServerCpuSeconds();
     const double windowStart = MonotonicSeconds();
     ticks.recording = true;
 
@@ -362,7 +362,7 @@ QJsonObject RunTable(const TableRunSettings &settings)
     loops.recording = false;
     const double windowEnd = MonotonicSeconds();
     const double cpuAfter = ProcessCpuSeconds();
-    const double serverCpuAfter = SoundServerCpuSeconds();
+    const std::optional<double> serverCpuAfter = SoundServerCpuSeconds();
     const std::vector<quint64> paintedAfter = paintedCounts(cells);
 
     const double window = windowEnd - windowStart;
@@ -395,7 +395,11 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("fps_cells")] = perCell;
     out[QStringLiteral("frames_shown")] = static_cast<double>(shown);
     out[QStringLiteral("cores")] = window > 0.0 ? cpu / window : 0.0;
-    out[QStringLiteral("server_cores")] = window > 0.0 ? (serverCpuAfter - serverCpuBefore) / window : 0.0;
+    // Null when the server was not there for both readings.
+    out[QStringLiteral("server_cores")] =
+        window > 0.0 && serverCpuBefore && serverCpuAfter && *serverCpuAfter >= *serverCpuBefore
+            ? QJsonValue((*serverCpuAfter - *serverCpuBefore) / window)
+            : QJsonValue();
     out[QStringLiteral("cpu_per_frame_ms")] = shown > 0 ? cpu / static_cast<double>(shown) * 1000.0 : 0.0;
     out[QStringLiteral("ticks")] = static_cast<int>(ticks.times.size());
     out[QStringLiteral("late_median_ms")] = percentile(late, 0.5) * 1000.0;

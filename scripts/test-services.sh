@@ -43,9 +43,11 @@ start_test_services() {
   export PULSE_STATE_PATH="$TEST_RUNTIME_DIR/pulse-state"
   export HOME_BEFORE_TESTS="${HOME:-}"
   mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
-  # Kept off the session bus: a server there claims the bus's one PulseAudio
-  # name, and the tests' own private servers could then not start.
-  env -u DBUS_SESSION_BUS_ADDRESS \
+  # Kept off every session bus: a server there claims the bus's one
+  # PulseAudio name, and the tests' own private servers could then not
+  # start. Without an address the bus library would find one through the X
+  # display (autolaunch, with dbus-x11 on a desktop), hence "disabled:".
+  env -u DISPLAY DBUS_SESSION_BUS_ADDRESS=disabled: \
     pulseaudio --daemonize=yes --system=false --exit-idle-time=-1 --disallow-exit=no \
     --disable-shm=yes -n \
     --load="module-native-protocol-unix auth-anonymous=1 socket=$PULSE_RUNTIME_PATH/native" \

@@ -73,14 +73,28 @@ void TForm1::Timer1Timer()
 {
     PlayerState &s = player;
 
+    // The middle button is read first: a loop made in the same tick would
+    // move the clicked cell back to its offset before the jump reads where
+    // it stands, and the single view would open a moment the user never
+    // saw. The loop waits for the next tick after the jump.
+    int clicked = -1;
+    if (s.OPENED && PollMiddleButton() && PageControl1->activePageIndex() == TablePage) {
+        const QPoint at = Panel1->mapFromGlobal(CursorScreenPos());
+        clicked = HitTestCells(s._Left, s._Top, s._Width, s._Height, s.ITEMS, at.x(), at.y());
+    }
+
     // 1. Table progress and loop.
     if (s.OPENED && !s.PAUSED) {
         const int L = s.ITEMS - 1;
         double elapsed = cellPosition(L) - s.POSITION[L];
         const double segment = s.DurationSec / s.ITEMS;
         if (elapsed > segment || lastCellAtFilmEnd(L, elapsed, segment)) {
-            Rewind1Click();
-            elapsed = 0;
+            if (clicked < 0) {
+                Rewind1Click();
+                elapsed = 0;
+            } else {
+                elapsed = segment;
+            }
         }
         const double v = TableProgressThousandths(s.ITEMS, elapsed, s.DurationSec);
         StatusBar1->setPanelText(1, QStringLiteral("Table playing: ") + FloatToStr(ProgressPercent(v)) +
@@ -89,19 +103,12 @@ void TForm1::Timer1Timer()
     }
 
     // 2. Middle-button jump from a cell into the single view.
-    if (s.OPENED) {
-        const bool pressed = PollMiddleButton();
-        if (PageControl1->activePageIndex() == TablePage && pressed) {
-            const QPoint at = Panel1->mapFromGlobal(CursorScreenPos());
-            const int i = HitTestCells(s._Left, s._Top, s._Width, s._Height, s.ITEMS, at.x(), at.y());
-            if (i >= 0) {
-                Pause1Click();
-                PageControl1->setActivePageIndex(VideoPage);
-                s.CurrentSec = cellPosition(i);
-                Openone1Click();
-                FormResize();
-            }
-        }
+    if (clicked >= 0) {
+        Pause1Click();
+        PageControl1->setActivePageIndex(VideoPage);
+        s.CurrentSec = cellPosition(clicked);
+        Openone1Click();
+        FormResize();
     }
 
     // 3. The single view's position, progress and loop.

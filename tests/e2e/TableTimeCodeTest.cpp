@@ -26,6 +26,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
+#include <string>
 
 using namespace std::chrono_literals;
 
@@ -222,6 +224,85 @@ TEST_F(TableTimeCode, AMiddleClickOpensTheCellsMomentFullSize)
     EXPECT_NEAR(shown, expected, 1);
     EXPECT_NEAR(shown, picked * Seconds / Cells * Fps, Fps) << "the single view should start at the cell's moment";
 }
+
+// Middle clicks at random moments of a playing table, across ten loops, on
+// tables whose stretches are 2 s long: each jump must open the moment the
+// clicked cell shows, within a frame, whether the table has looped or not
+// and whether the cell plays a pipeline handed over at the loop.
+class JumpAcrossLoops : public TableOnScreen, public ::testing::WithParamInterface<TableShape> {
+protected:
+    JumpAcrossLoops() : TableOnScreen(GetParam()) {}
+
+    // A middle click on cell `picked` with the next tick, made now. Returns
+    // the frame the cell showed as the tick came: nothing reaches the
+    // window between the picture's reading and the tick.
+    int ClickCellNow(int picked)
+    {
+        bool pressed = true;
+        SetPointerSource({[&pressed] { return std::exchange(pressed, false); },
+                          [this, picked] { return form->Panel1->mapToGlobal(CellRect(picked).center()); }});
+        const int shown = ShownFrames()[picked];
+        form->Timer1Timer();
+        SetPointerSource({});
+        return shown;
+    }
+
+    static void Wait(std::chrono::milliseconds span)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        PollUntil([&] { return waited.elapsed() >= span.count(); }, span + 1s);
+    }
+};
+
+TEST_P(JumpAcrossLoops, EveryClickOpensTheMomentTheCellShows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenClipAsTable());
+    const double segment = static_cast<double>(shape.seconds) / shape.cells();
+    std::mt19937 random(20270102);
+    std::uniform_int_distribution<int> anyCell(0, shape.cells() - 1);
+    std::uniform_int_distribution<int> delayMs(0, TruncToInt(segment * 1000));
+    form->Timer1->start();
+
+    int loops = 0, clicks = 0, afterLoops = 0;
+    std::string wrong;
+    QElapsedTimer clock;
+    clock.start();
+    double lastProgress = LastCellElapsed();
+    while (loops < 10) {
+        ASSERT_LT(clock.elapsed(), 240000) << "fewer than ten loops in 240 s";
+        // Plays a random while, counting the loops on the way.
+        const qint64 until = clock.elapsed() + delayMs(random);
+        while (clock.elapsed() < until) {
+            Wait(50ms);
+            const double progress = LastCellElapsed();
+            if (progress < lastProgress - segment / 2)
+                ++loops;
+            lastProgress = progress;
+        }
+        const int picked = anyCell(random);
+        const int shown = ClickCellNow(picked);
+        ASSERT_TRUE(player.OPENED1 && form->PageControl1->activePageIndex() == 2) << "click " << clicks << ": no jump";
+        const double opened = player.CurrentSec * shape.fps;
+        ++clicks;
+        afterLoops += loops > 0;
+        // The picture shown, or the one right after it that was on its way.
+        if (opened < shown - 0.01 || opened > shown + 1.01)
+            wrong += " " + std::to_string(clicks) + ": cell " + std::to_string(picked) + " showed frame " +
+                     std::to_string(shown) + ", opened " + std::to_string(opened) + " (loop " +
+                     std::to_string(loops) + ");";
+        form->Pauseone1Click();
+        form->PageControl1->setActivePageIndex(1);
+        form->Play1Click();
+        lastProgress = LastCellElapsed();
+    }
+    EXPECT_TRUE(wrong.empty()) << "of " << clicks << " clicks, " << afterLoops << " after a loop:" << wrong;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortStretches, JumpAcrossLoops,
+                         ::testing::Values(TableShape{25, 18, 25, 3}, TableShape{25, 72, 50, 6}),
+                         [](const auto &info) { return std::to_string(info.param.side) + "x" +
+                                                       std::to_string(info.param.side); });
 
 class SixBySixTable : public TableOnScreen {
 protected:

@@ -4,6 +4,7 @@
 #include "engine/media/com/Com.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 
@@ -68,13 +69,18 @@ HRESULT SeekToSeconds(IMediaSeeking *seek, double seconds)
 
 double SettledPositionSeconds(IMediaSeeking *seek)
 {
+    // Unchanged for a while: a pause takes effect on the graph's worker, and
+    // the picture it then prerolls on may come a frame later.
+    constexpr qint64 SteadyMs = 150;
     double last = -1.0;
-    int same = 0;
+    QElapsedTimer steady;
+    steady.start();
     PollUntil([&] {
         const double now = PositionSeconds(seek);
-        same = now == last ? same + 1 : 0;
+        if (now != last)
+            steady.restart();
         last = now;
-        return same >= 5;
+        return steady.elapsed() >= SteadyMs;
     });
     return last;
 }

@@ -79,8 +79,8 @@ void ProcessEventsFor(std::chrono::milliseconds span);
 double PositionSeconds(IMediaSeeking *seek);
 HRESULT SeekToSeconds(IMediaSeeking *seek, double seconds);
 
-// Waits until the position stays put over a few polls (a seek has settled
-// and the graph is paused) and returns it.
+// Waits until the position stays put for a while (a seek has settled and
+// the graph is paused) and returns it.
 double SettledPositionSeconds(IMediaSeeking *seek);
 
 // The clips of this test program, made on first use.

@@ -16,8 +16,12 @@ PulseTestServer::PulseTestServer()
     env.insert(QStringLiteral("PULSE_STATE_PATH"), dir_.filePath(QStringLiteral("state")));
     env.remove(QStringLiteral("PULSE_SERVER"));
     // A sound server on a session bus claims the bus's one PulseAudio name,
-    // and a second server there refuses to start: private servers stay off it.
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // and a second server there refuses to start: private servers stay off
+    // every bus. Without an address the bus library would find one through
+    // the X display (autolaunch, with dbus-x11 on a desktop), so the
+    // address says there is none, and the server gets no display either.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.remove(QStringLiteral("DISPLAY"));
     process_.setProcessEnvironment(env);
     process_.setProgram(QStringLiteral("pulseaudio"));
     process_.setArguments({

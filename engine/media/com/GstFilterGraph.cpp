@@ -15,6 +15,7 @@
 #include <gst/gst.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -77,7 +78,7 @@ public:
 
     // IMediaControl
     HRESULT Run() override { return settled().run(); }
-    HRESULT Pause() override { return settled().pause(); }
+    HRESULT Pause() override { return settled().pause(shownMoment()); }
     HRESULT Stop() override { return settled().stop(); }
 
     // IMediaSeeking
@@ -200,6 +201,15 @@ private:
     {
         constexpr long lo = -(1L << 24), hi = 1L << 24; // far beyond any screen
         return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+    }
+
+    // Where in the film the picture the window shows belongs; none without
+    // one.
+    std::optional<gint64> shownMoment() const
+    {
+        if (!window_ || window_->frame().isNull() || !GST_CLOCK_TIME_IS_VALID(window_->frameStreamTime()))
+            return std::nullopt;
+        return static_cast<gint64>(window_->frameStreamTime());
     }
 
     // The pipeline, after a seek still waiting for the others made with it

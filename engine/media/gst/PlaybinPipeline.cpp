@@ -226,7 +226,7 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     return S_OK;
 }
 
-HRESULT PlaybinPipeline::changeState(GstState state)
+HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shownNs)
 {
     if (!rendered())
         return E_UNEXPECTED;
@@ -237,6 +237,14 @@ HRESULT PlaybinPipeline::changeState(GstState state)
         return S_OK;
     // Paused while waiting to start, the graph stands at its target.
     startFromTarget();
+    // A seek that landed long ago is forgotten now: the state change keeps
+    // the pipeline busy for a while, which reads as the seek's preroll, and
+    // the position would go back to the seek's target (a middle click after
+    // a loop opened the cell's start offset instead of its picture).
+    const bool seekPending = awaitsLanding() || phase_ == PipelinePhase::Retried;
+    pausedAtPictureNs_.reset();
+    if (state != GST_STATE_PLAYING && line_ != PipelineLine::Paused && !seekPending)
+        pausedAtPictureNs_ = shownNs;
     setLine(state == GST_STATE_PLAYING ? PipelineLine::Playing : PipelineLine::Paused);
     const GstClockTime now = SystemClockNow();
     GstClockTime base = GST_CLOCK_TIME_NONE;
@@ -276,9 +284,9 @@ HRESULT PlaybinPipeline::run()
     return changeState(GST_STATE_PLAYING);
 }
 
-HRESULT PlaybinPipeline::pause()
+HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
 {
-    return changeState(GST_STATE_PAUSED);
+    return changeState(GST_STATE_PAUSED, shownNs);
 }
 
 HRESULT PlaybinPipeline::stop()
@@ -364,6 +372,9 @@ gint64 PlaybinPipeline::streamsPositionNs()
         const gint64 line = timeLineNs();
         return stopNs_ ? std::min(line, *stopNs_) : line;
     }
+    // Paused while playing, it stands at the picture the window showed.
+    if (line_ == PipelineLine::Paused && pausedAtPictureNs_)
+        return *pausedAtPictureNs_;
     gint64 ns = -1;
     if (!gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) || ns < 0)
         return lastPositionNs_;
@@ -431,6 +442,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // now and then on the next seek; a table's cells instead wait, held at
     // their targets, until all have landed: StartGate.h.)
     pausedRunningNs_ = 0;
+    pausedAtPictureNs_.reset();
     stopStanding();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (line_ == PipelineLine::Playing) {

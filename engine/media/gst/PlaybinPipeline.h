@@ -46,7 +46,12 @@ public:
     bool rendered() const { return phase_ != PipelinePhase::Empty; }
 
     HRESULT run();
-    HRESULT pause();
+    // shownNs: where in the film the picture on screen belongs, if known.
+    // Paused while playing, the graph stands there: its streams go on a
+    // little until the worker pauses them, or the picture may have fallen
+    // behind the time line on a busy machine, and a jump from here must
+    // open what the user saw.
+    HRESULT pause(std::optional<gint64> shownNs = std::nullopt);
     // Holds the graph prerolled where it is: Run continues from there.
     HRESULT stop();
 
@@ -153,7 +158,7 @@ private:
     HRESULT build(const QString &path);
     HRESULT preroll();
     HRESULT prerollLater(const RenderedFacts &known);
-    HRESULT changeState(GstState state);
+    HRESULT changeState(GstState state, std::optional<gint64> shownNs = std::nullopt);
     // A seek lands exactly on its target and throws away what was queued,
     // unless it is asked to land on a key frame.
     static constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -241,6 +246,8 @@ private:
     // preroll has ended (the seeking phases).
     gint64 seekTargetNs_ = 0;
     gint64 lastPositionNs_ = 0;
+    // Paused while playing: the moment of the picture on screen then.
+    std::optional<gint64> pausedAtPictureNs_;
     // The event of the last seek carried seekSeqnum_ (0 before any): an end
     // of the data with it, or read after its mark, belongs to it.
     guint32 seekSeqnum_ = 0;

@@ -254,6 +254,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     watchStop(next.has_value());
     // No state change, no flush: the decoder goes on where it stands.
     restartTimeLine(running);
+    pausedAtPictureNs_.reset();
     hold->holdBefore(next, hold->ask());
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;

@@ -1,4 +1,4 @@
-// The program's command line: TessaplayDevo [--help] [--version] [FILE|URI]...
+// The program's command line: TessaplayDevo [--help] [--help-all] [--version] [FILE|URI]...
 #pragma once
 
 #include <QString>
@@ -17,8 +17,9 @@ struct CommandLine {
     std::optional<int> exitCode;
 };
 
-// Answers --help and --version before the window system is touched, so they
-// work without a display too. Returns the exit code when it answered.
+// Answers --help, --help-all, --version and a wrong option before the
+// window system is touched, so they work without a display too. Returns the
+// exit code when it answered; nothing when the window is to open.
 std::optional<int> AnswerWithoutWindow(int argc, char **argv);
 
 // Reads the application's arguments (Qt's own options already removed).

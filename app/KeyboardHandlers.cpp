@@ -1,7 +1,11 @@
 // The keys desktop players answer to: Ctrl+O adds files, Ctrl+Q ends the
-// program, F1 opens the manual, Space plays or pauses the page that shows,
-// Return in the file list opens the current file. Each runs the handler of
-// its button or menu item, nothing else.
+// program, F1 opens the manual, F11 goes fullscreen, Space plays or pauses
+// the page that shows, Return in the file list opens the current file; the
+// rest are PlayerKeys'. Each runs the handler of its button or menu item,
+// nothing else. The focus follows the page that shows: its pictures, or the
+// list on the Files page.
+#include "app/FullScreen.h"
+#include "app/PlayerKeys.h"
 #include "app/TForm1.h"
 #include "app/widgets/TPageControl.h"
 #include "engine/PlayerState.h"
@@ -118,10 +122,23 @@ void TForm1::ConnectKeyboardEvents()
     Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Manual1->setShortcut(QKeySequence(Qt::Key_F1));
+    FullScreen1->setShortcut(QKeySequence(Qt::Key_F11));
+    // Still reached in fullscreen, where the menu bar is hidden.
+    addAction(FullScreen1);
+    FullScreen = new FullScreenMode(this);
+    connect(FullScreen1, &QAction::triggered, this, &TForm1::FullScreen1Click);
 
     for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
         button->setToolTip(QStringLiteral("Space plays or pauses"));
     new SpaceKey(this);
+    new PlayerKeys(this);
+
+    connect(PageControl1, &TPageControl::pageShown, this, [this](int page) {
+        QWidget *focus[] = {ListBox1, Panel1, Panel3};
+        if (page >= 0 && page < 3)
+            focus[page]->setFocus(Qt::OtherFocusReason);
+    });
+    ListBox1->setFocus(Qt::OtherFocusReason);
 
     // As a double click does: the current item opens as a table.
     new ReturnKeyAction(ListBox1, [this] { ListBox1DblClick(); });

@@ -1,11 +1,14 @@
 // Exit, Manual and the page-change guard.
 #include "app/DesktopOpener.h"
+#include "app/MessageBox.h"
 #include "app/TForm1.h"
 #include "app/widgets/TPageControl.h"
 #include "engine/PlayerState.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -21,6 +24,21 @@ QUrl helpFileUrl(const QString &path)
     while (local.startsWith(QLatin1String("//")))
         local.remove(0, 1);
     return QUrl::fromLocalFile(local);
+}
+
+// What the user can still do when no application opened the manual: where
+// its pages are (the installed folder, not the link beside the program), or
+// that they are missing.
+QString manualNotShownText(const QString &pages)
+{
+    const QFileInfo index(pages);
+    if (!index.isFile())
+        return QStringLiteral("The manual cannot be shown: it is not installed (%1 is missing).")
+            .arg(QDir::toNativeSeparators(pages));
+    return QStringLiteral("The manual cannot be shown: no application on this desktop opens it.\n\n"
+                          "Its pages are in %1: open index.html there in a web browser, or install a viewer "
+                          "for TessaplayDevo.chm such as xCHM (package xchm).")
+        .arg(QDir::toNativeSeparators(QFileInfo(index.canonicalFilePath()).path()));
 }
 
 } // namespace
@@ -42,9 +60,13 @@ void TForm1::Manual1Click()
 {
     const QString path = player.CurPath + QStringLiteral("/TessaplayDevo.chm");
     // Most Linux desktops have no viewer for compiled help; the same manual
-    // as web pages, beside the program too, opens in any browser.
-    if (!OpenWithDesktop(helpFileUrl(path)))
-        OpenWithDesktop(helpFileUrl(player.CurPath + QStringLiteral("/manual/index.html")));
+    // as web pages, beside the program too, opens in any browser. Where
+    // neither opens, the user is told without being stopped.
+    if (OpenWithDesktop(helpFileUrl(path)))
+        return;
+    const QUrl pages = helpFileUrl(player.CurPath + QStringLiteral("/manual/index.html"));
+    if (!OpenWithDesktop(pages))
+        ShowNotice(manualNotShownText(pages.toLocalFile()));
 }
 
 void TForm1::PageControl1Changing(bool &)

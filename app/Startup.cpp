@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
+#include "app/ProgramIcon.h"
 #include "app/Style.h"
 #include "app/TAboutBox.h"
 #include "app/TApplication.h"
@@ -41,7 +42,8 @@ int RunApplication(int argc, char **argv)
         // every window caption by Linux desktops ("... — Tessaplay Devo"),
         // and the main window's caption must read exactly as designed.
         QApplication::setApplicationName(ProgramName());
-        QApplication::setDesktopFileName(QStringLiteral("org.tessaplay.Devo"));
+        QApplication::setDesktopFileName(DesktopId());
+        QApplication::setWindowIcon(ProgramIcon());
         const CommandLine commandLine = ReadCommandLine(QCoreApplication::arguments());
         if (commandLine.exitCode)
             return *commandLine.exitCode;

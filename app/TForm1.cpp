@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 #include "app/MessageBox.h"
 #include "app/Pictures.h"
+#include "app/WindowFit.h"
 #include "app/widgets/TPageControl.h"
 #include "app/widgets/TStatusBar.h"
 #include "engine/PlayerState.h"
@@ -21,6 +22,18 @@ namespace {
 // Client area of the design; the menu bar lies outside it.
 constexpr int DesignClientWidth = 857;
 constexpr int DesignClientHeight = 486;
+
+// The window manager's frame is not known before the window is first shown.
+// Where the design fits the screen with room to spare it opens at its size;
+// on a screen too small for it, room is kept for a usual title bar and border.
+QMargins FrameAllowance(QSize design, const QScreen &screen)
+{
+    const QMargins usual(4, 30, 4, 4);
+    const QSize room = screen.availableGeometry().size();
+    const bool fits = design.width() + usual.left() + usual.right() <= room.width() &&
+                      design.height() + usual.top() + usual.bottom() <= room.height();
+    return fits ? QMargins() : usual;
+}
 
 } // namespace
 
@@ -55,10 +68,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     ImageList1 = MakeImageList();
 
-    resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
-    // Placed at the centre of the screen.
+    // At the centre of the screen, within its free area, however small.
+    const QSize designSize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
     if (const QScreen *where = screen())
-        move(where->availableGeometry().center() - rect().center());
+        setGeometry(FitWindowToScreen(designSize, where->availableGeometry(), FrameAllowance(designSize, *where)));
+    else
+        resize(designSize);
 
     // The constructor's own steps: grid defaults, program folder, pictures.
     player.COLS = 3;
@@ -73,7 +88,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     ConnectSingleViewEvents();
     ConnectSoundEvents();
     ConnectKeyboardEvents();
+    ConnectRecentEvents();
     setAcceptDrops(true);
+    RestoreSettings();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TForm1::SaveSettings);
     // The table's graphs show their pictures in Panel1 and their failures
     // in the program's message box.
     SetVideoSlotHost({Panel1, ShowMessage});

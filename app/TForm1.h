@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QByteArray>
 #include <QPixmap>
 #include <QStringList>
 #include <QVector>
@@ -20,6 +21,8 @@ class TOpenDialog;
 class TPageControl;
 class TProgressBar;
 class TStatusBar;
+class CellFocusFrame;
+class FullScreenMode;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -78,10 +81,18 @@ public:
     QAction *N4x41 = nullptr;
     QAction *N5x51 = nullptr;
     QAction *N6x61 = nullptr;
+    QAction *N11 = nullptr;
+    QMenu *Soundfrom1 = nullptr;
+    QAction *Everycell1 = nullptr;
+    QAction *Chosencell1 = nullptr;
+    QAction *Nocell1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Manual1 = nullptr;
     QAction *N3 = nullptr;
     QAction *About1 = nullptr;
+    QMenu *Recent1 = nullptr; // File > Recent, the last files opened
+    QMenu *View1 = nullptr;
+    QAction *FullScreen1 = nullptr;
 
     // PopupMenu1: belongs to the form, shown by nobody.
     QMenu *PopupMenu1 = nullptr;
@@ -125,6 +136,9 @@ public:
     QAction *Normal2 = nullptr;
     QAction *N10 = nullptr;
     QAction *Maximum3 = nullptr;
+
+    CellFocusFrame *CellFrame = nullptr; // the keyboard's mark on a cell (table/)
+    int FramedCell = -1;                 // the cell it marks, -1 for none
 
     QTimer *Timer1 = nullptr;
     TOpenDialog *OpenDialog1 = nullptr;
@@ -171,6 +185,18 @@ public:
     // Playback monitor (table/)
     void Timer1Timer();
     void ProgressBar1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The pointer over the table's bar: where a click would move the cells.
+    void ProgressBar1MouseMove(int X);
+    // The middle-click jump into the single view at cell i's moment.
+    void JumpToCell(int i);
+    // Every cell by the same seconds, as a click on the bar moves them.
+    void SeekTableBy(double seconds);
+
+    // The cells by keyboard and for assistive technology (table/)
+    void NameCells();
+    void MoveCellFocus(int columns, int rows);
+    void PlaceCellFocusFrame();
+    void JumpToFramedCell();
 
     // Single view (single/)
     void Openone1Click();
@@ -181,6 +207,9 @@ public:
     void ProgressBar2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void SingleViewTick();
     void LetterboxSingleView();
+    void SeekSingleViewBy(double seconds);
+    // The pointer over the single view's bar: the film time under it.
+    void ProgressBar2MouseMove(int X);
 
     // Volume and speed (sound/)
     void TrackBar1Change();
@@ -197,6 +226,29 @@ public:
     void Normal2Click();
     void Maximum3Click();
     void VolumeFollowUp();
+    // M: silence, and the level from before again (sound/).
+    void ToggleMute();
+
+    // Fullscreen (app/)
+    void FullScreen1Click();
+    bool IsFullScreen() const;
+    // The window as it was before fullscreen, for remembering it.
+    QByteArray WindowGeometry() const;
+    bool WindowMaximized() const;
+
+    // Remembered between runs (app/, filelist/)
+    void RestoreSettings();
+    void SaveSettings() const;
+    void RememberRecentFile(const QString &path);
+    void RecentFileClick(const QString &path);
+
+    // Which cells are heard (sound/)
+    void Everycell1Click();
+    void Chosencell1Click();
+    void Nocell1Click();
+    // The hook of the cell under the pointer and of the keyboard's focus
+    // frame: the cell to hear when the sound comes from one cell.
+    void SoundFollowsCell(int cell);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -221,7 +273,12 @@ private:
     void ConnectTableEvents();
     void ConnectSingleViewEvents();
     void ConnectSoundEvents();
+    void ConnectCellSoundEvents();
     void ConnectKeyboardEvents();
+    void ConnectRecentEvents();
+
+    FullScreenMode *FullScreen = nullptr;
+    int LevelBeforeMute = -1; // the volume M gives back, -1 for none
 };
 
 // The one main window, set while it lives.

@@ -4,6 +4,7 @@
 #include "app/widgets/TPageControl.h"
 #include "app/widgets/TProgressBar.h"
 #include "app/widgets/TStatusBar.h"
+#include "table/CellFocusFrame.h"
 
 #include <QActionGroup>
 #include <QGroupBox>
@@ -24,6 +25,11 @@ constexpr int ButtonHeight = 35;
 constexpr int BoxWidth = 80;
 constexpr int BarMargin = 9;
 constexpr int ListItemHeight = 13;
+// The smallest the window may make its parts: a seek bar still worth aiming
+// at, and a picture area that still shows a 2 x 2 table.
+constexpr int MinimumBarWidth = 60;
+constexpr int MinimumPictureWidth = 160;
+constexpr int MinimumPictureHeight = 90;
 
 // List rows of a fixed height, whatever the font's own line height.
 class FixedHeightRows : public QStyledItemDelegate {
@@ -143,7 +149,10 @@ void makeTransportStrip(QWidget *page, const TransportNames &n, const TransportP
     progress->setRange(0, 1000);
     progress->setValue(0);
     progress->setFixedHeight(StripHeight - 2 * BarMargin);
+    progress->setMinimumWidth(MinimumBarWidth);
     progress->setAccessibleName(what + QStringLiteral(" progress"));
+    // Reached by Tab and by a click: the arrow keys seek from here too.
+    progress->setFocusPolicy(Qt::StrongFocus);
     QPushButton *play = makeButton(strip, n.play, QStringLiteral("Play"));
     QPushButton *pause = makeButton(strip, n.pause, QStringLiteral("Pause"));
 
@@ -166,6 +175,7 @@ void makeTransportStrip(QWidget *page, const TransportNames &n, const TransportP
 // A page: its content area above, its strip below.
 void stackPage(QWidget *page, QWidget *area, QWidget *strip)
 {
+    area->setMinimumSize(MinimumPictureWidth, MinimumPictureHeight);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -177,17 +187,20 @@ void stackPage(QWidget *page, QWidget *area, QWidget *strip)
 
 void TForm1::CreateMenus()
 {
+    // Captions carry their mnemonics: Alt+F opens "File", and so on.
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    File1 = named(bar->addMenu(QStringLiteral("File")), "File1");
-    Open1 = addItem(File1, "Open1", QStringLiteral("Open"));
+    File1 = named(bar->addMenu(QStringLiteral("&File")), "File1");
+    Open1 = addItem(File1, "Open1", QStringLiteral("&Open"));
+    Recent1 = named(File1->addMenu(QStringLiteral("&Recent")), "Recent1");
+    Recent1->menuAction()->setObjectName(QStringLiteral("Recent1"));
     N2 = addSeparator(File1, "N2");
-    Clear1 = addItem(File1, "Clear1", QStringLiteral("Clear"));
+    Clear1 = addItem(File1, "Clear1", QStringLiteral("&Clear"));
     N1 = addSeparator(File1, "N1");
-    Exit1 = addItem(File1, "Exit1", QStringLiteral("Exit"));
+    Exit1 = addItem(File1, "Exit1", QStringLiteral("E&xit"));
 
-    able1 = named(bar->addMenu(QStringLiteral("Table")), "able1");
+    able1 = named(bar->addMenu(QStringLiteral("&Table")), "able1");
     auto *sizes = new QActionGroup(this);
     sizes->setObjectName(QStringLiteral("TableSizeGroup"));
     sizes->setExclusive(true);
@@ -195,17 +208,36 @@ void TForm1::CreateMenus()
     const char *names[] = {"N2x21", "N3x31", "N4x41", "N5x51", "N6x61"};
     for (int k = 0; k < 5; ++k) {
         const int n = k + 2;
-        QAction *item = addItem(able1, names[k], QStringLiteral("%1x%1").arg(n));
+        QAction *item = addItem(able1, names[k], QStringLiteral("&%1x%1").arg(n));
         item->setCheckable(true);
         sizes->addAction(item);
         *items[k] = item;
     }
     N3x31->setChecked(true);
 
-    Help1 = named(bar->addMenu(QStringLiteral("Help")), "Help1");
-    Manual1 = addItem(Help1, "Manual1", QStringLiteral("Manual"));
+    N11 = addSeparator(able1, "N11");
+    Soundfrom1 = named(able1->addMenu(QStringLiteral("&Sound from")), "Soundfrom1");
+    Soundfrom1->menuAction()->setObjectName(QStringLiteral("Soundfrom1"));
+    auto *sources = new QActionGroup(this);
+    sources->setObjectName(QStringLiteral("SoundFromGroup"));
+    sources->setExclusive(true);
+    Everycell1 = addItem(Soundfrom1, "Everycell1", QStringLiteral("&Every cell"));
+    Chosencell1 = addItem(Soundfrom1, "Chosencell1", QStringLiteral("The cell under the &pointer or in focus"));
+    Nocell1 = addItem(Soundfrom1, "Nocell1", QStringLiteral("&No cell"));
+    for (QAction *item : {Everycell1, Chosencell1, Nocell1}) {
+        item->setCheckable(true);
+        sources->addAction(item);
+    }
+    Everycell1->setChecked(true);
+
+    View1 = named(bar->addMenu(QStringLiteral("&View")), "View1");
+    FullScreen1 = addItem(View1, "FullScreen1", QStringLiteral("&Fullscreen"));
+    FullScreen1->setCheckable(true);
+
+    Help1 = named(bar->addMenu(QStringLiteral("&Help")), "Help1");
+    Manual1 = addItem(Help1, "Manual1", QStringLiteral("&Manual"));
     N3 = addSeparator(Help1, "N3");
-    About1 = addItem(Help1, "About1", QStringLiteral("About"));
+    About1 = addItem(Help1, "About1", QStringLiteral("&About"));
 }
 
 void TForm1::CreatePopupMenus()
@@ -229,25 +261,25 @@ void TForm1::CreatePopupMenus()
     Rewindone1 = addItem(PopupMenu1, "Rewindone1", QStringLiteral("Rewind one"));
 
     PopupMenu2 = named(new QMenu(this), "PopupMenu2");
-    Mute1 = addItem(PopupMenu2, "Mute1", QStringLiteral("Mute"));
+    Mute1 = addItem(PopupMenu2, "Mute1", QStringLiteral("&Mute"));
     N5 = addSeparator(PopupMenu2, "N5");
-    Middle1 = addItem(PopupMenu2, "Middle1", QStringLiteral("Middle"));
+    Middle1 = addItem(PopupMenu2, "Middle1", QStringLiteral("M&iddle"));
     N6 = addSeparator(PopupMenu2, "N6");
-    Maximum1 = addItem(PopupMenu2, "Maximum1", QStringLiteral("Maximum"));
+    Maximum1 = addItem(PopupMenu2, "Maximum1", QStringLiteral("Ma&ximum"));
 
     PopupMenu3 = named(new QMenu(this), "PopupMenu3");
-    Minimum1 = addItem(PopupMenu3, "Minimum1", QStringLiteral("Minimum"));
+    Minimum1 = addItem(PopupMenu3, "Minimum1", QStringLiteral("Mi&nimum"));
     N7 = addSeparator(PopupMenu3, "N7");
-    Normal1 = addItem(PopupMenu3, "Normal1", QStringLiteral("Normal"));
+    Normal1 = addItem(PopupMenu3, "Normal1", QStringLiteral("&Normal"));
     N8 = addSeparator(PopupMenu3, "N8");
-    Maximum2 = addItem(PopupMenu3, "Maximum2", QStringLiteral("Maximum"));
+    Maximum2 = addItem(PopupMenu3, "Maximum2", QStringLiteral("Ma&ximum"));
 
     PopupMenu4 = named(new QMenu(this), "PopupMenu4");
-    Minimum2 = addItem(PopupMenu4, "Minimum2", QStringLiteral("Minimum"));
+    Minimum2 = addItem(PopupMenu4, "Minimum2", QStringLiteral("Mi&nimum"));
     N9 = addSeparator(PopupMenu4, "N9");
-    Normal2 = addItem(PopupMenu4, "Normal2", QStringLiteral("Normal"));
+    Normal2 = addItem(PopupMenu4, "Normal2", QStringLiteral("&Normal"));
     N10 = addSeparator(PopupMenu4, "N10");
-    Maximum3 = addItem(PopupMenu4, "Maximum3", QStringLiteral("Maximum"));
+    Maximum3 = addItem(PopupMenu4, "Maximum3", QStringLiteral("Ma&ximum"));
 }
 
 void TForm1::CreateFilesPage()
@@ -291,6 +323,9 @@ void TForm1::CreateTablePage()
     Panel1->setAttribute(Qt::WA_StyledBackground, true);
     Panel1->setAutoFillBackground(true);
     Panel1->setBackgroundRole(QPalette::Shadow);
+    // The pictures take the keys (seeking, the cell frame), by click or Tab.
+    Panel1->setFocusPolicy(Qt::StrongFocus);
+    CellFrame = new CellFocusFrame(Panel1);
 
     makeTransportStrip(TabSheet2,
                        {"Panel2", "GroupBox1", "TrackBar1", "GroupBox2", "TrackBar2", "ProgressBar1", "BitBtn1",
@@ -310,6 +345,7 @@ void TForm1::CreateVideoPage()
     Panel6->setBackgroundRole(QPalette::Shadow);
     Panel3 = makePanel(Panel6, "Panel3");
     Panel3->setAccessibleName(QStringLiteral("Single video"));
+    Panel3->setFocusPolicy(Qt::StrongFocus);
     // Panel3 fills Panel6 inside margins that the letterbox step sets.
     auto *fill = new QVBoxLayout(Panel6);
     fill->setContentsMargins(0, 0, 0, 0);

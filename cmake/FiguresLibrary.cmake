@@ -1,7 +1,9 @@
 # tessaplay_figures, the bottom layer: the program's files that compute and
 # nothing else. Time texts, number texts, guarded truncation, the shown
 # picture and frame sizes, a graph's time line, cell layout and hit test, progress and seek
-# figures, letterbox, volume and rate figures, PulseAudio channel levels,
+# figures and the texts of the time under the pointer and of the cells' names,
+# the first window fitted to the screen, letterbox, volume and rate figures,
+# the cells' sound levels, PulseAudio channel levels,
 # which pipeline a table's cell takes over at the loop, and whether a table's
 # cells land at their targets in time.
 #
@@ -17,6 +19,7 @@ get_filename_component(tessaplay_source_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSO
 
 add_library(tessaplay_figures STATIC)
 target_sources(tessaplay_figures PRIVATE
+  ${tessaplay_source_root}/app/WindowFit.cpp
   ${tessaplay_source_root}/engine/NumberText.cpp
   ${tessaplay_source_root}/engine/TimeText.cpp
   ${tessaplay_source_root}/engine/Truncate.h
@@ -26,9 +29,11 @@ target_sources(tessaplay_figures PRIVATE
   ${tessaplay_source_root}/engine/media/gst/PlaybackTimeLine.h
   ${tessaplay_source_root}/engine/media/gst/RelayPlan.cpp
   ${tessaplay_source_root}/single/Letterbox.cpp
+  ${tessaplay_source_root}/sound/CellSound.cpp
   ${tessaplay_source_root}/sound/PulseLevels.cpp
   ${tessaplay_source_root}/sound/SoundFigures.cpp
   ${tessaplay_source_root}/table/CellLayout.cpp
+  ${tessaplay_source_root}/table/CellTexts.cpp
   ${tessaplay_source_root}/table/ProgressFigures.cpp
 )
 # Includes name their file from the repository's root ("table/CellLayout.h").

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/media/com/MediaInterfaces.h"
+#include "sound/CellSound.h"
 
 #include <QString>
 
@@ -55,6 +56,11 @@ struct PlayerState {
 
     double Speed = 1.0;
     double Speed1 = 1.0;
+
+    // Where the table's sound comes from, and the cell heard when it is one
+    // cell: the last one under the pointer or with the keyboard focus.
+    SoundFrom SoundSource = SoundFrom::EveryCell;
+    int SoundCell = 0;
 };
 
 extern PlayerState player;

@@ -17,6 +17,11 @@ QString NiceNumberView(std::int64_t n)
 
 QString GetTimeForMovie(std::int32_t secs)
 {
+    return ClockText(secs) + QLatin1String(" (") + NiceNumberView(secs) + QLatin1String(" sec)");
+}
+
+QString ClockText(std::int32_t secs)
+{
     QString text;
     std::int32_t rest;
     if (secs < 3600) {
@@ -38,6 +43,5 @@ QString GetTimeForMovie(std::int32_t secs)
     }
 
     text += s > 9 ? QString::asprintf("%i", s) : QString::asprintf("0%i", s);
-    text += QLatin1String(" (") + NiceNumberView(secs) + QLatin1String(" sec)");
     return text;
 }

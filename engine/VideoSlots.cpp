@@ -107,6 +107,11 @@ std::int32_t BuildVideoSlot(SlotRefs slot, const QString file, const SlotPlaceme
         return -5;
     }
 
+    // Before the graph runs, so a silent cell is never heard; a new graph
+    // plays at full level anyway.
+    if (place.volume != FullVolume)
+        SetGraphVolume(slot.graph, place.volume);
+
     s.hr = slot.control->Run();
     if (FAILED(s.hr)) {
         showMessage(QStringLiteral("zideza: unable to run"));
@@ -131,6 +136,17 @@ std::int32_t BuildVideoSlot(SlotRefs slot, const QString file, const SlotPlaceme
     return 0;
 }
 
+void SetGraphVolume(IGraphBuilder *graph, long volume)
+{
+    if (!graph)
+        return;
+    IBasicAudio *audio = nullptr;
+    if (FAILED(graph->QueryInterface(IID_IBasicAudio, out(audio))) || !audio)
+        return;
+    audio->put_Volume(volume);
+    audio->Release();
+}
+
 void ReleaseVideoSlot(SlotRefs slot, ReleaseOrder order)
 {
     // The window and seeking queries are not tested when the slot is built,
@@ -152,7 +168,7 @@ std::int32_t PlayVideo(std::int32_t i)
 {
     const PlayerState &s = player;
     const SlotPlacement place{host().cellOwner, s._Left[i], s._Top[i], s._Width[i], s._Height[i], s.Speed,
-                              s.POSITION[i]};
+                              s.POSITION[i],   CellVolume(s.SoundSource, i, s.SoundCell, s.ITEMS)};
     return BuildVideoSlot(CellSlot(i), s.PlayFile, place, ReleaseOrder::ControlBeforeSeeking);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/media/com/MediaInterfaces.h"
+#include "sound/CellSound.h"
 
 #include <QString>
 
@@ -41,6 +42,8 @@ struct SlotPlacement {
     long left, top, width, height;
     double rate;
     double startSec;
+    // The graph's own sound level (IBasicAudio), set before it runs.
+    long volume = FullVolume;
 };
 
 // The cell's references go graph, control, event, seeking; the single
@@ -54,10 +57,15 @@ enum class ReleaseOrder { ControlBeforeSeeking, SeekingBeforeControl };
 // slot holds nothing.
 std::int32_t BuildVideoSlot(SlotRefs slot, QString file, const SlotPlacement &place, ReleaseOrder order);
 
+// Sets a graph's own sound level, in hundredths of a decibel. A graph
+// without one plays as it does; the results are not examined.
+void SetGraphVolume(IGraphBuilder *graph, long volume);
+
 // Releases the window, stops the graph, releases the rest.
 void ReleaseVideoSlot(SlotRefs slot, ReleaseOrder order);
 
 // A table cell: built from PlayFile in the host's cell owner at its
-// rectangle, at Speed, from POSITION.
+// rectangle, at Speed, from POSITION, at its level of the table's sound
+// (CellSound.h).
 std::int32_t PlayVideo(std::int32_t index);
 void CloseVideo(std::int32_t index);

@@ -1,7 +1,7 @@
 # The user manual as web pages, for desktops without a viewer for compiled
 # help: Help > Manual falls back to <program folder>/manual/index.html. The
 # build tree gets a copy beside the program; the installation keeps the pages
-# under share/doc/tessaplay-devo/manual, linked beside the program.
+# under share/tessaplay-devo/manual, linked beside the program.
 set(manual_source "${PROJECT_SOURCE_DIR}/docs/manual")
 # The pages and their style sheet; the help compiler's project files stay out.
 file(GLOB TESSAPLAY_MANUAL_PAGES CONFIGURE_DEPENDS "${manual_source}/*.html" "${manual_source}/*.css")
@@ -25,4 +25,4 @@ endforeach()
 add_custom_target(tessaplay_html_manual ALL DEPENDS ${build_manual_pages})
 add_dependencies(TessaplayDevo tessaplay_html_manual)
 
-set(TESSAPLAY_MANUAL_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/tessaplay-devo/manual")
+set(TESSAPLAY_MANUAL_DIR "${TESSAPLAY_DATA_DIR}/manual")

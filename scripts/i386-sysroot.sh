@@ -26,7 +26,7 @@ case "$kind" in
     ;;
   full)
     with_dependencies=(libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6opengl6 libqt6openglwidgets6
-                       libqt6dbus6 libqt6network6 libqt6test6 qt6-qpa-plugins libgl-dev libglx-dev libopengl-dev
+                       libqt6dbus6 libqt6network6 libqt6test6 qt6-qpa-plugins libqt6svg6 libgl-dev libglx-dev libopengl-dev
                        libvulkan-dev
                        libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libpulse-dev
                        libgtest-dev libgmock-dev libx11-dev

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the program needs to build and run; with
-# --tests also those its tests need, with --package those that building the
-# .deb needs. Run as root.
+# --tests also those its tests need, with --package those that building and
+# checking the .deb need. Run as root.
 set -euo pipefail
 
 build_and_run=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
@@ -23,7 +23,7 @@ tests=(
   g++-multilib qemu-user
 )
 package=(
-  dpkg-dev file
+  dpkg-dev file lintian man-db bsdextrautils
 )
 
 packages=("${build_and_run[@]}")

@@ -8,6 +8,7 @@
 #include "engine/Truncate.h"
 #include "engine/VideoSlots.h"
 #include "single/Letterbox.h"
+#include "table/CellTexts.h"
 #include "table/ProgressFigures.h"
 
 #include <QPushButton>
@@ -19,6 +20,7 @@ void TForm1::ConnectSingleViewEvents()
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::Playone1Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm1::Pauseone1Click);
     connect(ProgressBar2, &TProgressBar::mouseDown, this, &TForm1::ProgressBar2MouseDown);
+    connect(ProgressBar2, &TProgressBar::mouseMove, this, &TForm1::ProgressBar2MouseMove);
     connect(Playone1, &QAction::triggered, this, &TForm1::Playone1Click);
     connect(Pauseone1, &QAction::triggered, this, &TForm1::Pauseone1Click);
     connect(Openone1, &QAction::triggered, this, &TForm1::Openone1Click);
@@ -80,9 +82,30 @@ void TForm1::ProgressBar2MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X
     if (!s.OPENED1)
         return;
     const int W = ProgressBar2->width();
-    LONGLONG t = SecondsToUnits(ClickedFraction(X, W) * s.DurationSec);
+    LONGLONG t = SecondsToUnits(FilmTimeAt(X, W, s.DurationSec));
     s.g_pSeek1->SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
     ProgressBar2->setPosition(BarPositionForClick(ProgressBar2->maximum(), X, W));
+}
+
+void TForm1::ProgressBar2MouseMove(int X)
+{
+    const PlayerState &s = player;
+    ProgressBar2->showUnderPointer(
+        s.OPENED1 ? FilmTimeUnderPointer(FilmTimeAt(X, ProgressBar2->width(), s.DurationSec)) : QString());
+}
+
+void TForm1::SeekSingleViewBy(double seconds)
+{
+    PlayerState &s = player;
+    if (!s.OPENED1)
+        return;
+    LONGLONG now = 0;
+    if (FAILED(s.g_pSeek1->GetCurrentPosition(&now)))
+        return; // nowhere known to step from
+    const double target = KeyboardSeekTarget(UnitsToSeconds(now), seconds, s.DurationSec);
+    LONGLONG t = SecondsToUnits(target);
+    s.g_pSeek1->SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    ProgressBar2->setPosition(TruncToInt(FilmThousandths(target, s.DurationSec)));
 }
 
 void TForm1::SingleViewTick()
@@ -97,9 +120,7 @@ void TForm1::SingleViewTick()
         pos = 0;
     }
     StatusBar1->setPanelText(2, QStringLiteral("Position: ") + GetTimeForMovie(TruncToInt(pos)));
-    // A film shorter than a second has no length to divide by: the bar stays at 0.
-    const double thousandths = s.DurationSec > 0.0 ? pos * 1000 / s.DurationSec : 0.0;
-    ProgressBar2->setPosition(TruncToInt(thousandths));
+    ProgressBar2->setPosition(TruncToInt(FilmThousandths(pos, s.DurationSec)));
 }
 
 void TForm1::LetterboxSingleView()

@@ -45,6 +45,7 @@ void TForm1::ConnectSoundEvents()
     connect(Minimum2, &QAction::triggered, this, &TForm1::Minimum2Click);
     connect(Normal2, &QAction::triggered, this, &TForm1::Normal2Click);
     connect(Maximum3, &QAction::triggered, this, &TForm1::Maximum3Click);
+    ConnectCellSoundEvents();
 }
 
 void TForm1::TrackBar1Change() { volumeChanged(TrackBar1, GroupBox1, TrackBar3, GroupBox3); }
@@ -91,4 +92,21 @@ void TForm1::VolumeFollowUp()
         TrackBar1->setValue(p);
         TrackBar3->setValue(p);
     }
+}
+
+void TForm1::ToggleMute()
+{
+    const int level = TrackBar1->value();
+    if (level > 0) {
+        LevelBeforeMute = level;
+        Mute1Click();
+        return;
+    }
+    // Silent without a level to go back to (it started silent, or the level
+    // was turned down by hand): the middle level.
+    if (LevelBeforeMute > 0)
+        TrackBar1->setValue(LevelBeforeMute);
+    else
+        Middle1Click();
+    LevelBeforeMute = -1;
 }

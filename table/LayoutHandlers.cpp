@@ -43,6 +43,7 @@ void TForm1::FormResize()
 {
     Getcoords1Click();
     Setcoords1Click();
+    PlaceCellFocusFrame();
     if (player.OPENED1)
         LetterboxSingleView();
 }

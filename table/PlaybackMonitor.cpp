@@ -9,6 +9,7 @@
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "table/CellLayout.h"
+#include "table/CellTexts.h"
 #include "table/MiddleButton.h"
 #include "table/ProgressFigures.h"
 
@@ -52,6 +53,7 @@ void TForm1::ConnectTableEvents()
 {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(ProgressBar1, &TProgressBar::mouseDown, this, &TForm1::ProgressBar1MouseDown);
+    connect(ProgressBar1, &TProgressBar::mouseMove, this, &TForm1::ProgressBar1MouseMove);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::Play1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::Pause1Click);
     connect(Play1, &QAction::triggered, this, &TForm1::Play1Click);
@@ -103,13 +105,8 @@ void TForm1::Timer1Timer()
     }
 
     // 2. Middle-button jump from a cell into the single view.
-    if (clicked >= 0) {
-        Pause1Click();
-        PageControl1->setActivePageIndex(VideoPage);
-        s.CurrentSec = cellPosition(clicked);
-        Openone1Click();
-        FormResize();
-    }
+    if (clicked >= 0)
+        JumpToCell(clicked);
 
     // 3. The single view's position, progress and loop.
     if (s.OPENED1 && !s.PAUSED1)
@@ -119,16 +116,61 @@ void TForm1::Timer1Timer()
     VolumeFollowUp();
 }
 
+void TForm1::JumpToCell(int i)
+{
+    PlayerState &s = player;
+    if (!s.OPENED || i < 0 || i >= s.ITEMS)
+        return;
+    Pause1Click();
+    PageControl1->setActivePageIndex(VideoPage);
+    s.CurrentSec = cellPosition(i);
+    Openone1Click();
+    FormResize();
+}
+
+namespace {
+
+// Every cell to its start offset plus the same offset, so the cells keep
+// their distances: a click on the bar and the keyboard seek alike.
+void seekEveryCell(double offset)
+{
+    const PlayerState &s = player;
+    for (int i = 0; i < s.ITEMS; ++i) {
+        LONGLONG p = SecondsToUnits(s.POSITION[i] + offset);
+        s.g_pSeek[i]->SetPositions(&p, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    }
+}
+
+} // namespace
+
 void TForm1::ProgressBar1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int)
 {
     PlayerState &s = player;
     if (!s.OPENED)
         return;
     const int W = ProgressBar1->width();
-    const double offset = ClickedFraction(X, W) * s.DurationSec / s.ITEMS;
+    const double offset = TableOffsetAt(X, W, s.DurationSec, s.ITEMS);
     ProgressBar1->setPosition(BarPositionForClick(ProgressBar1->maximum(), X, W));
-    for (int i = 0; i < s.ITEMS; ++i) {
-        LONGLONG p = SecondsToUnits(s.POSITION[i] + offset);
-        s.g_pSeek[i]->SetPositions(&p, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-    }
+    seekEveryCell(offset);
+}
+
+void TForm1::ProgressBar1MouseMove(int X)
+{
+    const PlayerState &s = player;
+    ProgressBar1->showUnderPointer(
+        s.OPENED ? TableTimeUnderPointer(TableOffsetAt(X, ProgressBar1->width(), s.DurationSec, s.ITEMS)) : QString());
+}
+
+void TForm1::SeekTableBy(double seconds)
+{
+    PlayerState &s = player;
+    if (!s.OPENED || s.ITEMS <= 0)
+        return;
+    // The table stands where its last cell stands in its segment, as its
+    // progress shows.
+    const int L = s.ITEMS - 1;
+    const double segment = s.DurationSec / s.ITEMS;
+    const double offset = KeyboardSeekTarget(cellPosition(L) - s.POSITION[L], seconds, segment);
+    ProgressBar1->setPosition(TruncToInt(TableProgressThousandths(s.ITEMS, offset, s.DurationSec)));
+    seekEveryCell(offset);
 }

@@ -17,3 +17,19 @@ int BarPositionForClick(int max, int x, int width);
 // The clicked fraction x / width of a bar (double division); 0 for a bar
 // without width.
 double ClickedFraction(int x, int width);
+
+// The offset into every cell's segment that a point x of the table's bar
+// stands for: x / width of one segment, duration / items long. 0 without
+// cells.
+double TableOffsetAt(int x, int width, double durationSec, int items);
+
+// The moment of the film that a point x of the single view's bar stands for.
+double FilmTimeAt(int x, int width, double durationSec);
+
+// Where a keyboard seek of step seconds from now lands: never before 0 nor
+// past limit, and 0 when now or the limit is no number.
+double KeyboardSeekTarget(double nowSec, double stepSec, double limitSec);
+
+// The single view's bar at film time pos: thousandths of the film, 0 for a
+// film shorter than a second (nothing to divide by).
+double FilmThousandths(double posSec, double durationSec);

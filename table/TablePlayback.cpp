@@ -34,6 +34,8 @@ void TForm1::ListBox1DblClick()
     player.PlayFile = ListBox1->item(current)->text();
     PageControl1->setActivePageIndex(TablePage);
     Open2Click();
+    if (player.OPENED)
+        RememberRecentFile(player.PlayFile);
 }
 
 void TForm1::Open2Click()
@@ -90,6 +92,8 @@ void TForm1::Open2Click()
 
     s.OPENED = true;
     s.PAUSED = false;
+    NameCells();
+    PlaceCellFocusFrame();
 }
 
 void TForm1::Play1Click()
@@ -120,6 +124,7 @@ void TForm1::Stop1Click()
             CloseVideo(k);
         CoUninitialize();
         s.OPENED = false;
+        PlaceCellFocusFrame();
     }
     StatusBar1->setPanelText(1, QString());
     StatusBar1->setPanelText(3, QString());

@@ -7,20 +7,23 @@
 #include <QVBoxLayout>
 
 TPageControl::TPageControl(QWidget *parent)
-    : QWidget(parent), tabs_(new QTabBar(this)), pages_(new QStackedWidget(this))
+    : QWidget(parent), tabs_(new QTabBar(this)), pages_(new QStackedWidget(this)), frameLayout_(nullptr)
 {
     tabs_->setObjectName(QStringLiteral("PageControl1TabBar"));
     tabs_->setDrawBase(true);
     tabs_->setExpanding(false);
     tabs_->setFixedHeight(24);
+    // The keys belong to the pages' pictures: a click on a tab leaves the focus there.
+    tabs_->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tabs_);
     auto *frame = new QWidget(this);
     auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(4, 0, 4, 4);
     frameLayout->addWidget(pages_);
+    frameLayout_ = frameLayout;
+    setChromeVisible(true);
     layout->addWidget(frame, 1);
     connect(tabs_, &QTabBar::currentChanged, this, &TPageControl::userSelected);
     pages_->installEventFilter(this);
@@ -84,6 +87,13 @@ void TPageControl::setActivePageIndex(int index)
     tabs_->setCurrentIndex(index);
     programChange_ = false;
     pages_->setCurrentIndex(index);
+    emit pageShown(index);
+}
+
+void TPageControl::setChromeVisible(bool visible)
+{
+    tabs_->setVisible(visible);
+    frameLayout_->setContentsMargins(visible ? 4 : 0, 0, visible ? 4 : 0, visible ? 4 : 0);
 }
 
 void TPageControl::userSelected(int index)
@@ -99,4 +109,5 @@ void TPageControl::userSelected(int index)
     }
     active_ = index;
     pages_->setCurrentIndex(index);
+    emit pageShown(index);
 }

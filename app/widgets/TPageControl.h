@@ -27,9 +27,16 @@ public:
 
     QTabBar *tabBar() const { return tabs_; }
 
+    // Fullscreen shows the pages alone: no tab row, no frame.
+    void setChromeVisible(bool visible);
+
     // Runs before a user's page change, while activePageIndex() still names
     // the page being left; it may clear the flag to refuse the change.
     std::function<void(bool &allowChange)> onChanging;
+
+signals:
+    // A page came to the front, by the user or by the program.
+    void pageShown(int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,6 +47,7 @@ private:
 
     QTabBar *tabs_;
     QStackedWidget *pages_;
+    QLayout *frameLayout_;
     int active_ = -1;
     bool programChange_ = false;
 };

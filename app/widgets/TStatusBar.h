@@ -1,6 +1,9 @@
-// A status bar of fixed-width text panels, numbered from 0. For assistive
-// technology each panel is named by its current text and described by its
-// number and role ("Status panel 3: duration").
+// A status bar of text panels, numbered from 0, each at its design width
+// while the window is wide enough. In a narrower window the panels shrink
+// together and elide their texts, so no text runs over another; the last
+// panel, which the design leaves empty, is the first to go. For assistive
+// technology each panel is named by its whole current text and described by
+// its number and role ("Status panel 3: duration").
 #pragma once
 
 #include <QStatusBar>
@@ -25,6 +28,13 @@ public:
     void setPanelText(int index, const QString &text);
     QLabel *panel(int index) const { return labels_.value(index); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void placePanels();
+
+    QWidget *row_;
     QVector<QLabel *> labels_;
+    QVector<int> designWidths_;
 };

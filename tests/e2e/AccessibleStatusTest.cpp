@@ -4,6 +4,7 @@
 // panels are found by their descriptions and read by their names, and the
 // events a screen reader listens for are heard: the duration panel's change of
 // name when the table opens, the progress bar's changes of value as it plays.
+#include "tests/support/AtSpiReader.h"
 #include "tests/support/MediaClips.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/X11Windows.h"
@@ -21,157 +22,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Accessible {
-    QString service;
-    QString path;
-};
-
-// One "object:property-change" event as the bridge sends it.
-struct PropertyChange {
-    QString service;
-    QString path;
-    QString property; // "accessible-name", "accessible-value", ...
-};
-
-class EventListener : public QObject {
-    Q_OBJECT
-
-public:
-    QList<PropertyChange> heard;
-
-public slots:
-    void propertyChange(const QDBusMessage &signal)
-    {
-        // (siiv(so)): what changed, two numbers, data, the application. A
-        // screen reader reads the new name or value from the object.
-        heard.append({signal.service(), signal.path(), signal.arguments().value(0).toString()});
-    }
-};
-
-// A client of the accessibility bus, found through the session bus as
-// assistive technology finds it.
-class AtSpiReader {
-public:
-    AtSpiReader()
-    {
-        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                          QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-        const QDBusMessage answer = QDBusConnection::sessionBus().call(ask, QDBus::Block, 20000);
-        if (answer.type() != QDBusMessage::ReplyMessage) {
-            error_ = answer.errorMessage();
-            return;
-        }
-        bus_ = QDBusConnection::connectToBus(answer.arguments().value(0).toString(), QStringLiteral("atspi-reader"));
-        if (!bus_.isConnected())
-            error_ = bus_.lastError().message();
-    }
-    ~AtSpiReader() { QDBusConnection::disconnectFromBus(QStringLiteral("atspi-reader")); }
-
-    QString error() const { return error_; }
-
-    // Asks the registry to have these events sent, as a screen reader does
-    // when it starts, and hands them to listener.
-    bool listen(const QStringList &events, EventListener &listener)
-    {
-        for (const QString &event : events) {
-            const QDBusMessage answer =
-                call(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
-                     QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"), {event});
-            if (answer.type() != QDBusMessage::ReplyMessage) {
-                error_ = answer.errorMessage();
-                return false;
-            }
-        }
-        return bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
-                            QStringLiteral("PropertyChange"), &listener, SLOT(propertyChange(QDBusMessage)));
-    }
-
-    // The accessibility root of the application that process pid runs.
-    std::optional<Accessible> applicationOf(qint64 pid)
-    {
-        const QDBusMessage names = call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"), {});
-        for (const QString &name : names.arguments().value(0).toStringList()) {
-            if (!name.startsWith(':'))
-                continue;
-            const QDBusMessage owner =
-                call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {name});
-            if (owner.arguments().value(0).toLongLong() == pid)
-                return Accessible{name, QStringLiteral("/org/a11y/atspi/accessible/root")};
-        }
-        return std::nullopt;
-    }
-
-    QString property(const Accessible &object, const char *name)
-    {
-        const QDBusMessage answer =
-            call(object.service, object.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                 {QStringLiteral("org.a11y.atspi.Accessible"), QString::fromLatin1(name)});
-        return answer.arguments().value(0).value<QDBusVariant>().variant().toString();
-    }
-
-    QList<Accessible> children(const Accessible &object)
-    {
-        QList<Accessible> out;
-        const QDBusMessage answer = call(object.service, object.path, QStringLiteral("org.a11y.atspi.Accessible"),
-                                         QStringLiteral("GetChildren"), {});
-        if (answer.type() != QDBusMessage::ReplyMessage)
-            return out;
-        const QDBusArgument list = answer.arguments().value(0).value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            QString service;
-            QDBusObjectPath path;
-            list.beginStructure();
-            list >> service >> path;
-            list.endStructure();
-            out.append({service, path.path()});
-        }
-        list.endArray();
-        return out;
-    }
-
-    // The first object below root, breadth first, with this description.
-    std::optional<Accessible> findByDescription(const Accessible &root, const QString &description)
-    {
-        const QList<Accessible> found = find(root, "Description", description, true);
-        return found.isEmpty() ? std::nullopt : std::optional<Accessible>(found.first());
-    }
-    QList<Accessible> findAllByName(const Accessible &root, const QString &name)
-    {
-        return find(root, "Name", name, false);
-    }
-
-private:
-    QList<Accessible> find(const Accessible &root, const char *what, const QString &value, bool firstOnly)
-    {
-        QList<Accessible> found;
-        QList<Accessible> queue{root};
-        for (int visited = 0; !queue.isEmpty() && visited < 2000; ++visited) {
-            const Accessible object = queue.takeFirst();
-            if (property(object, what) == value) {
-                found.append(object);
-                if (firstOnly)
-                    break;
-            }
-            queue.append(children(object));
-        }
-        return found;
-    }
-
-    QDBusMessage call(const QString &service, const QString &path, const QString &interface, const QString &method,
-                      const QVariantList &arguments)
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-        message.setArguments(arguments);
-        return bus_.call(message, QDBus::Block, 10000);
-    }
-
-    QDBusConnection bus_{QString()};
-    QString error_;
-};
 
 TEST(AccessibleStatus, ADurationOpenedFromTheCommandLineIsReadThroughAtSpi)
 {
@@ -267,4 +117,3 @@ TEST(AccessibleStatus, ADurationOpenedFromTheCommandLineIsReadThroughAtSpi)
 
 } // namespace
 
-#include "AccessibleStatusTest.moc"

@@ -25,6 +25,7 @@ const char *facetName(Facet facet)
     case Facet::Seeking: return "seeking";
     case Facet::Window: return "window";
     case Facet::Basic: return "basic";
+    case Facet::Audio: return "audio";
     case Facet::Count: break;
     }
     return "?";
@@ -66,6 +67,16 @@ struct FacetBase : Interface {
 
 protected:
     void log(const std::string &call) { FacetAccess::log(g, call); }
+    // A getter that always succeeds: logs the call, then reports value.
+    template <typename T>
+    HRESULT answer(const char *call, T value, T *out)
+    {
+        log(call);
+        if (!out)
+            return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
     bool fails(FailStep step) const { return FacetAccess::fails(g, step); }
     FakeFilterGraph &g;
 };
@@ -181,6 +192,11 @@ struct WindowFacet : FacetBase<IVideoWindow, Facet::Window> {
         log(std::string("put_WindowStyle(") + text + ")");
         return S_OK;
     }
+    HRESULT put_Caption(LPCWSTR text) override
+    {
+        g.caption = text ? std::u16string(text) : std::u16string();
+        return S_OK;
+    }
     HRESULT SetWindowPosition(long left, long top, long width, long height) override
     {
         log("SetWindowPosition(" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) +
@@ -195,36 +211,32 @@ struct WindowFacet : FacetBase<IVideoWindow, Facet::Window> {
 
 struct BasicFacet : FacetBase<IBasicVideo, Facet::Basic> {
     using FacetBase::FacetBase;
-    HRESULT get_VideoWidth(long *width) override
-    {
-        log("get_VideoWidth");
-        if (!width)
-            return E_POINTER;
-        *width = g.videoWidth;
-        return S_OK;
-    }
-    HRESULT get_VideoHeight(long *height) override
-    {
-        log("get_VideoHeight");
-        if (!height)
-            return E_POINTER;
-        *height = g.videoHeight;
-        return S_OK;
-    }
+    HRESULT get_VideoWidth(long *width) override { return answer("get_VideoWidth", g.videoWidth, width); }
+    HRESULT get_VideoHeight(long *height) override { return answer("get_VideoHeight", g.videoHeight, height); }
     HRESULT get_AvgTimePerFrame(REFTIME *time) override
     {
-        log("get_AvgTimePerFrame");
-        if (!time)
-            return E_POINTER;
-        *time = g.timePerFrame;
+        return answer("get_AvgTimePerFrame", g.timePerFrame, time);
+    }
+};
+
+struct AudioFacet : FacetBase<IBasicAudio, Facet::Audio> {
+    using FacetBase::FacetBase;
+    HRESULT put_Volume(long volume) override
+    {
+        log("put_Volume(" + std::to_string(volume) + ")");
+        if (volume < -10000 || volume > 0)
+            return E_INVALIDARG;
+        g.volume = volume;
         return S_OK;
     }
+    HRESULT get_Volume(long *volume) override { return answer("get_Volume", g.volume, volume); }
 };
 
 } // namespace
 
 struct FakeFilterGraph::Facets {
-    explicit Facets(FakeFilterGraph &g) : unknown(g), graph(g), control(g), event(g), seeking(g), window(g), basic(g)
+    explicit Facets(FakeFilterGraph &g)
+        : unknown(g), graph(g), control(g), event(g), seeking(g), window(g), basic(g), audio(g)
     {
     }
     UnknownFacet unknown;
@@ -234,13 +246,14 @@ struct FakeFilterGraph::Facets {
     SeekingFacet seeking;
     WindowFacet window;
     BasicFacet basic;
+    AudioFacet audio;
 
     bool holds(const IUnknown *p) const
     {
         return p == &unknown || p == static_cast<const IUnknown *>(&graph) ||
                p == static_cast<const IUnknown *>(&control) || p == static_cast<const IUnknown *>(&event) ||
                p == static_cast<const IUnknown *>(&seeking) || p == static_cast<const IUnknown *>(&window) ||
-               p == static_cast<const IUnknown *>(&basic);
+               p == static_cast<const IUnknown *>(&basic) || p == static_cast<const IUnknown *>(&audio);
     }
 };
 
@@ -298,6 +311,8 @@ HRESULT FakeFilterGraph::query(REFIID riid, void **ppv)
          fails(FailStep::VideoWindow)},
         {IID_IBasicVideo, "IBasicVideo", Facet::Basic, static_cast<IBasicVideo *>(&facets_->basic),
          fails(FailStep::BasicVideo)},
+        {IID_IBasicAudio, "IBasicAudio", Facet::Audio, static_cast<IBasicAudio *>(&facets_->audio),
+         fails(FailStep::BasicAudio)},
     };
     for (const Known &k : known) {
         if (!(k.iid == riid))

@@ -1,4 +1,4 @@
-// A filter graph for handler tests: one object behind all six interfaces that
+// A filter graph for handler tests: one object behind all seven interfaces that
 // writes every call, in order, into a call log shared by all graphs of one
 // factory, and can be told to fail at any building step.
 //
@@ -28,12 +28,13 @@ enum class FailStep {
     Seeking,        // QueryInterface(IID_IMediaSeeking)
     VideoWindow,    // QueryInterface(IID_IVideoWindow)
     BasicVideo,     // QueryInterface(IID_IBasicVideo)
+    BasicAudio,     // QueryInterface(IID_IBasicAudio)
     Duration,       // IMediaSeeking::GetDuration
     Position,       // IMediaSeeking::GetCurrentPosition
 };
 
 // The facets, as named in "Release(...)" and "AddRef(...)" log entries.
-enum class Facet { Unknown, Graph, Control, Event, Seeking, Window, Basic, Count };
+enum class Facet { Unknown, Graph, Control, Event, Seeking, Window, Basic, Audio, Count };
 
 class FakeGraphFactory;
 
@@ -65,6 +66,10 @@ public:
     OAHWND owner = nullptr;
     long left = 0, top = 0, width = 0, height = 0;
     std::u16string renderedFile;
+    long volume = 0; // the graph's own sound level, hundredths of a decibel
+    // The window's title; kept as state, not logged, since naming a picture
+    // is no step of any order of calls.
+    std::u16string caption;
 
     IUnknown *unknown();
 
@@ -110,7 +115,7 @@ public:
     int created() const { return nextSerial_; }
     // The graph of a serial; nullptr for a failed creation or an unknown one.
     FakeFilterGraph *graph(int serial) const;
-    // The graph whose facet this is (any of the six interfaces), or nullptr.
+    // The graph whose facet this is (any of the seven interfaces), or nullptr.
     FakeFilterGraph *owning(const IUnknown *facet) const;
     // Total references still held over every graph.
     int refsHeld() const;

@@ -110,7 +110,7 @@ TEST_F(Accessibility, EveryButtonAndSliderIsInTheTabChain)
 TEST_F(Accessibility, TheMenuBarOpensWithAltAndItsItemsAreAllUsable)
 {
     EXPECT_TRUE(form->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, form->menuBar()));
-    for (QMenu *menu : {form->File1, form->able1, form->Help1})
+    for (QMenu *menu : {form->File1, form->able1, form->View1, form->Help1})
         for (QAction *item : menu->actions())
             if (!item->isSeparator()) {
                 EXPECT_TRUE(item->isEnabled() && item->isVisible()) << item->objectName().toStdString();

@@ -20,6 +20,17 @@
 
 namespace {
 
+// A case's test name: the letters and digits of its description.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case> &info)
+{
+    std::string name;
+    for (const char *p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name;
+}
+
 class CommandLineFiles : public FormFixture {
 protected:
     void SetUp() override
@@ -110,13 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"@/gone.mp4", "@/c.webm"},
                                    {"c.webm"},
                                    1}),
-    [](const ::testing::TestParamInfo<ArgumentCase> &info) {
-        std::string name;
-        for (const char *p = info.param.what; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p)))
-                name += *p;
-        return name;
-    });
+    CaseName<ArgumentCase>);
 
 TEST_F(CommandLineFiles, NoArgumentsLeaveTheEmptyWindow)
 {
@@ -143,9 +148,11 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun RunProgram(const QStringList &arguments)
+ProgramRun RunProgram(const QStringList &arguments,
+                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess program;
+    program.setProcessEnvironment(environment);
     program.start(QStringLiteral(TESSAPLAY_EXE), arguments);
     ProgramRun run;
     run.started = program.waitForStarted(30000);
@@ -179,6 +186,81 @@ TEST(ProgramOptions, VersionHelpAndAWrongOption)
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_TRUE(wrong.err.contains(QLatin1String("no-such-option"))) << wrong.err.toStdString();
     EXPECT_TRUE(wrong.out.isEmpty());
+}
+
+// As on a packager's build machine or over ssh: no X11 display, no Wayland,
+// no platform chosen. The desktop's window systems would stop the process
+// (SIGABRT) as soon as it started; every answer must come before that.
+struct HeadlessCase {
+    const char *what;
+    QStringList arguments;
+    int exitCode;
+    std::vector<const char *> inOut; // each in standard output
+    std::vector<const char *> inErr; // each in standard error
+};
+
+class WithoutADisplay : public ::testing::TestWithParam<HeadlessCase> {};
+
+TEST_P(WithoutADisplay, AnswersAndEndsWithoutAborting)
+{
+    const HeadlessCase &c = GetParam();
+    QTemporaryDir runtime; // no Wayland socket in it
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+
+    const ProgramRun run = RunProgram(c.arguments, environment);
+    if (!run.started)
+        GTEST_SKIP() << "the program cannot be started here (an i386 build runs only under qemu-i386)";
+    EXPECT_EQ(run.exitCode, c.exitCode) << "-1 is a crash or a hang\n" << run.err.toStdString();
+    for (const char *part : c.inOut)
+        EXPECT_TRUE(run.out.contains(QLatin1String(part))) << part << " in\n" << run.out.toStdString();
+    for (const char *part : c.inErr)
+        EXPECT_TRUE(run.err.contains(QLatin1String(part))) << part << " in\n" << run.err.toStdString();
+    if (c.inOut.empty()) {
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    // Nothing but the answer: no warnings of a window system.
+    if (c.inErr.empty()) {
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutADisplay,
+    ::testing::Values(
+        HeadlessCase{"help", {"--help"}, 0, {"[FILE|URI...]", "--help-all", "--version"}, {}},
+        HeadlessCase{"short help", {"-h"}, 0, {"[FILE|URI...]"}, {}},
+        HeadlessCase{"help with Qt's options", {"--help-all"}, 0, {"[FILE|URI...]", "--version", "--platform"}, {}},
+        HeadlessCase{"version", {"--version"}, 0, {"Tessaplay Devo " TESSAPLAY_VERSION "\n"}, {}},
+        HeadlessCase{"unknown option", {"--no-such-option"}, 1, {}, {"no-such-option", "--help"}},
+        HeadlessCase{"unknown option after files", {"a.mp4", "--no-such-option"}, 1, {}, {"no-such-option"}},
+        HeadlessCase{"unknown option with --help-all", {"--help-all", "--no-such-option"}, 1, {}, {"no-such-option"}},
+        HeadlessCase{"Qt's option and version", {"-style", "fusion", "--version"}, 0, {"Tessaplay Devo"}, {}},
+        HeadlessCase{"Qt's option and help", {"-reverse", "--help"}, 0, {"[FILE|URI...]"}, {}},
+        HeadlessCase{"Qt's option and an unknown one", {"-style", "fusion", "--no-such-option"}, 1, {}, {"no-such-option"}},
+        HeadlessCase{"no arguments: no window can open", {}, 1, {}, {"no display"}},
+        HeadlessCase{"files: no window can open", {"a.mp4"}, 1, {}, {"no display"}},
+        HeadlessCase{"Qt's option alone: no window can open", {"-style", "fusion"}, 1, {}, {"no display"}}),
+    CaseName<HeadlessCase>);
+
+// With a display, the application that opens the window answers what the
+// program alone cannot: Qt's options and the help that lists them.
+TEST(ProgramOptions, HelpWithQtsOptionsAndQtsOwnOptionsWhereAWindowCouldOpen)
+{
+    const ProgramRun helpAll = RunProgram({QStringLiteral("--help-all")});
+    if (!helpAll.started)
+        GTEST_SKIP() << "the program cannot be started here (an i386 build runs only under qemu-i386)";
+    EXPECT_EQ(helpAll.exitCode, 0);
+    for (const char *part : {"[FILE|URI...]", "--platform", "--version"})
+        EXPECT_TRUE(helpAll.out.contains(QLatin1String(part))) << part << " in\n" << helpAll.out.toStdString();
+
+    const ProgramRun qtOption = RunProgram({QStringLiteral("-reverse"), QStringLiteral("--no-such-option")});
+    EXPECT_EQ(qtOption.exitCode, 1);
+    EXPECT_TRUE(qtOption.err.contains(QLatin1String("no-such-option"))) << qtOption.err.toStdString();
+    EXPECT_FALSE(qtOption.err.contains(QLatin1String("reverse"))) << qtOption.err.toStdString();
 }
 
 } // namespace

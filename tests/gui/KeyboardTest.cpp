@@ -48,11 +48,12 @@ TEST_F(Keyboard, MenuShortcutsAreTheirItemsOwn)
     EXPECT_EQ(form->Open1->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(form->Exit1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     EXPECT_EQ(form->Manual1->shortcut(), QKeySequence(QStringLiteral("F1")));
+    EXPECT_EQ(form->FullScreen1->shortcut(), QKeySequence(QStringLiteral("F11")));
     // A shortcut set on the item is what the menu shows beside the caption,
-    // and the caption itself stays as designed.
-    EXPECT_EQ(form->Open1->text(), QStringLiteral("Open"));
-    EXPECT_EQ(form->Exit1->text(), QStringLiteral("Exit"));
-    EXPECT_EQ(form->Manual1->text(), QStringLiteral("Manual"));
+    // and the caption itself stays as designed, with its mnemonic.
+    EXPECT_EQ(form->Open1->text(), QStringLiteral("&Open"));
+    EXPECT_EQ(form->Exit1->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(form->Manual1->text(), QStringLiteral("&Manual"));
 }
 
 TEST_F(Keyboard, CtrlORunsAddFromAnyPage)

@@ -4,8 +4,15 @@
 #include "engine/PlayerState.h"
 #include "tests/support/FormFixture.h"
 
+#include "app/MessageBox.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -51,12 +58,77 @@ TEST_F(Shell, ManualAsksNothingMoreWhenAnApplicationTakesTheHelpFile)
     EXPECT_EQ(opened.size(), 1u);
 }
 
-TEST_F(Shell, ManualWithoutAnyViewerShowsNoMessage)
+// A desktop with no application for either form of the manual: the user is
+// told where the pages are, or that they are missing.
+struct UnopenedManualCase {
+    const char *what;
+    bool pagesInstalled;
+    std::vector<const char *> told; // each in the message, "@" for the test's folder
+};
+
+class ManualThatNothingOpens : public Shell, public ::testing::WithParamInterface<UnopenedManualCase> {};
+
+TEST_P(ManualThatNothingOpens, SaysSo)
+{
+    const UnopenedManualCase &c = GetParam();
+    // Installed as the package does it: the pages elsewhere, linked beside
+    // the program.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("lib/tessaplay-devo"));
+    const QString pages = root.filePath(QStringLiteral("share/tessaplay-devo/manual"));
+    ASSERT_TRUE(QDir().mkpath(program) && QDir().mkpath(pages));
+    ASSERT_TRUE(QFile::link(pages, program + QStringLiteral("/manual")));
+    if (c.pagesInstalled) {
+        QFile index(pages + QStringLiteral("/index.html"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    }
+    player.CurPath = program;
+    desktopLacksAnApplicationFor = [](const QUrl &) { return true; };
+
+    form->Manual1Click();
+
+    EXPECT_EQ(opened.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
+    const QString message = QString::fromStdString(messages[0]);
+    EXPECT_TRUE(message.startsWith(QLatin1String("The manual cannot be shown: "))) << messages[0];
+    for (QString part : c.told) {
+        part.replace(QLatin1String("@"), QFileInfo(root.path()).canonicalFilePath());
+        EXPECT_TRUE(message.contains(part)) << part.toStdString() << " in\n" << messages[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManualThatNothingOpens,
+    ::testing::Values(UnopenedManualCase{"PagesInstalled",
+                                         true,
+                                         {"no application on this desktop opens it",
+                                          "Its pages are in @/share/tessaplay-devo/manual:", "web browser", "xCHM"}},
+                      UnopenedManualCase{"PagesMissing", false, {"it is not installed", "manual/index.html is missing"}}),
+    [](const ::testing::TestParamInfo<UnopenedManualCase> &info) { return std::string(info.param.what); });
+
+// The real notice, not the tests' sink: it stands beside the window and
+// stops nothing, and asking again shows one notice, not two.
+TEST_F(Shell, ManualThatNothingOpensShowsANoticeThatBlocksNothing)
 {
     desktopLacksAnApplicationFor = [](const QUrl &) { return true; };
+    const MessageSink testSink = SetMessageSink({});
+    form->Manual1Click(); // returns: a modal box would wait here
     form->Manual1Click();
-    EXPECT_EQ(opened.size(), 2u);
-    EXPECT_TRUE(messages.empty());
+    QApplication::processEvents();
+    SetMessageSink(testSink);
+
+    std::vector<QMessageBox *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            shown.push_back(box);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0]->isModal());
+    EXPECT_EQ(shown[0]->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(shown[0]->text().startsWith(QLatin1String("The manual cannot be shown: ")));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    shown[0]->close();
+    QApplication::processEvents();
 }
 
 TEST_F(Shell, ManualNamesTheFileAfterCurPath)

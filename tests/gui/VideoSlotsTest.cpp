@@ -42,6 +42,10 @@ TEST_F(VideoSlots, PlayVideoBuildsPlacesRunsAndSeeksInOrder)
                                 "g0.put_Owner(Panel1)",
                                 "g0.put_WindowStyle(0x44000000)",
                                 "g0.SetWindowPosition(55,2,172,128)",
+                                // every cell of nine, at its share of the sound
+                                "g0.QueryInterface(IBasicAudio)",
+                                "g0.put_Volume(-1104)",
+                                "g0.Release(audio)",
                                 "g0.Run",
                                 "g0.GetDuration",
                                 "g0.SetRate(2.5)",

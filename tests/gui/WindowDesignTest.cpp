@@ -22,13 +22,20 @@ namespace {
 
 using WindowDesign = FormFixture;
 
+// A menu caption as shown: its mnemonic marks underline, they are not
+// printed.
+std::string shown(const QString &caption)
+{
+    return QString(caption).remove(QLatin1Char('&')).toStdString();
+}
+
 // The caption a component shows, whatever kind of widget or item it is.
 std::string captionOf(QObject *o)
 {
     if (auto *a = qobject_cast<QAction *>(o))
-        return a->isSeparator() ? "-" : a->text().toStdString();
+        return a->isSeparator() ? "-" : shown(a->text());
     if (auto *m = qobject_cast<QMenu *>(o))
-        return m->title().toStdString();
+        return shown(m->title());
     if (auto *b = qobject_cast<QPushButton *>(o))
         return b->text().toStdString();
     if (auto *g = qobject_cast<QGroupBox *>(o))
@@ -88,8 +95,10 @@ TEST_F(WindowDesign, MenusHoldTheirItemsInDesignOrder)
         return out;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(form->File1), (V{"Open1", "N2", "Clear1", "N1", "Exit1"}));
-    EXPECT_EQ(names(form->able1), (V{"N2x21", "N3x31", "N4x41", "N5x51", "N6x61"}));
+    EXPECT_EQ(names(form->File1), (V{"Open1", "Recent1", "N2", "Clear1", "N1", "Exit1"}));
+    EXPECT_EQ(names(form->able1), (V{"N2x21", "N3x31", "N4x41", "N5x51", "N6x61", "N11", "Soundfrom1"}));
+    EXPECT_EQ(names(form->Soundfrom1), (V{"Everycell1", "Chosencell1", "Nocell1"}));
+    EXPECT_EQ(names(form->View1), (V{"FullScreen1"}));
     EXPECT_EQ(names(form->Help1), (V{"Manual1", "N3", "About1"}));
     EXPECT_EQ(names(form->PopupMenu1),
               (V{"Play1", "Pause1", "Stop1", "MoveTo1", "Open2", "Rewind1", "Getcoords1", "Setcoords1", "Filesinfo1",

@@ -8,6 +8,7 @@
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/MarkedPicture.h"
+#include "tests/support/TimeCodeFrames.h"
 
 #include <QWidget>
 
@@ -277,5 +278,69 @@ TEST(InterlacedDvd, ATableWhoseWindowsGetTheirSizeLateShowsEveryCell)
     for (TestGraph &cell : cells)
         cell.release();
 }
+
+// MPEG transport streams count their time from a clock that starts before
+// the first picture. Their time must start at the first
+// picture as everywhere else: the duration is the film's, and a 3 x 3
+// table's offsets i x D / 9 show the pictures of those moments.
+struct StartCase {
+    const char *name;
+    const char *file;
+    const char *video;
+    const char *sound;
+};
+
+void PrintTo(const StartCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FilmTimeStartsAtTheFirstPicture : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(FilmTimeStartsAtTheFirstPicture, OffsetsShowTheirMoments)
+{
+    constexpr int Fps = 25, Seconds = 18, Cells = 9;
+    ClipRecipe recipe = TimeCode::Recipe(Fps, Seconds, 12);
+    recipe.fileName = QString::fromLatin1(GetParam().file);
+    recipe.videoCodec = QString::fromLatin1(GetParam().video);
+    recipe.audioCodec = QString::fromLatin1(GetParam().sound);
+    const QString path = ClipPath(recipe);
+    ASSERT_FALSE(path.isEmpty());
+
+    TestGraph g = CreateTestGraph();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
+    LONGLONG length = 0;
+    ASSERT_EQ(S_OK, g.seek->GetDuration(&length));
+    EXPECT_EQ(Seconds, TruncToInt(UnitsToSeconds(length))) << UnitsToSeconds(length) << " s";
+
+    QWidget panel;
+    panel.resize(320, 240);
+    panel.show();
+    ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
+    ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, 320, 240));
+    VideoWindow *shown = windowIn(panel);
+    ASSERT_NE(nullptr, shown);
+    const int bits = TimeCode::BitsFor(Fps * Seconds);
+    for (int i = 0; i < Cells; ++i) {
+        const double offset = static_cast<double>(i) * Seconds / Cells;
+        ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), offset));
+        const int expected = TruncToInt(offset * Fps);
+        int frame = -1;
+        PollUntil([&] {
+            frame = shown->frame().isNull() ? -1 : TimeCode::ReadFrameNumber(shown->frame(), shown->frame().rect(), bits);
+            return std::abs(frame - expected) <= 1;
+        });
+        EXPECT_NEAR(frame, expected, 1) << "cell " << i << " at " << offset << " s";
+        EXPECT_NEAR(PositionSeconds(g.seek.get()), offset, 1.0 / Fps) << "cell " << i;
+    }
+    g.release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MpegStreams, FilmTimeStartsAtTheFirstPicture,
+    ::testing::Values(StartCase{"H264AacTs", "timecode_h264_aac.ts", "libx264", "aac"},
+                      StartCase{"Mpeg2Mp2Ts", "timecode_mpeg2_mp2.ts", "mpeg2video", "mp2"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTimer>
 
@@ -67,6 +68,9 @@ void FormFixture::SetUp()
     saved_->volume = SetSystemVolume(std::move(fakeVolume));
 
     form = std::make_unique<TForm1>();
+    // The offscreen screen (800 x 600) is narrower than the design, and the
+    // window fits itself to it; the handlers' figures are the design's.
+    form->resize(857, 486 + form->menuBar()->sizeHint().height());
     timerWasActive = form->Timer1->isActive();
     form->Timer1->stop();
     form->show();

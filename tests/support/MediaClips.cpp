@@ -38,6 +38,23 @@ QStringList videoEncoderArgs(const ClipRecipe &r)
 
 } // namespace
 
+ClipRecipe MusicLevelMkvRecipe(double seconds, double silentUntil)
+{
+    // 0.5 amplitude pink noise, without the slow swell below 60 Hz that
+    // would make one stretch of it louder than the next, is -22.4 dBFS RMS;
+    // 11.35 dB more and the limiter's trim make -11.0 dBFS RMS with peaks at
+    // -1 dBFS, the same on both channels.
+    const QString sound = QStringLiteral("anoisesrc=color=pink:amplitude=0.5:sample_rate=48000:duration=%1:seed=7,"
+                                         "highpass=f=60,volume=11.35dB,alimiter=limit=0.891:level=false,"
+                                         "pan=stereo|c0=c0|c1=c0,volume=volume=0:enable='lt(t,%2)'")
+                              .arg(seconds)
+                              .arg(silentUntil);
+    return {.fileName = QStringLiteral("music_level_%1s_from_%2s.mkv").arg(seconds).arg(silentUntil),
+            .videoCodec = QStringLiteral("libx264"),
+            .audioCodec = QStringLiteral("flac"), .width = 160, .height = 120, .fps = 10, .seconds = seconds,
+            .keyframeInterval = 10, .audioSource = sound};
+}
+
 ClipRecipe H264AacMp4Recipe()
 {
     return {.fileName = QStringLiteral("h264_aac.mp4"), .videoCodec = QStringLiteral("libx264"),
@@ -135,7 +152,8 @@ QString MediaClips::make(const ClipRecipe &r)
                                          : r.videoSource);
     if (!r.audioCodec.isEmpty())
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds);
+             << (r.audioSource.isEmpty() ? QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds)
+                                         : r.audioSource);
     if (!r.videoCodec.isEmpty())
         args << videoEncoderArgs(r);
     if (!r.audioCodec.isEmpty())

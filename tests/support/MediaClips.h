@@ -21,6 +21,8 @@ struct ClipRecipe {
     // A lavfi source graph for the picture instead of the moving test
     // pattern; it gives its own size, rate and length.
     QString videoSource{};
+    // A lavfi source graph for the sound instead of the 440 Hz tone.
+    QString audioSource{};
     // Degrees written into the finished file's video stream as its display
     // rotation (as phones mark a picture stored on its side); 0: none.
     int displayRotation = 0;
@@ -40,6 +42,12 @@ ClipRecipe AacOnlyM4aRecipe();
 ClipRecipe VariableRateWebmRecipe();
 // MP3 sound only.
 ClipRecipe Mp3OnlyRecipe();
+// H.264 video and music-level sound in Matroska, lossless (FLAC), so its
+// peaks stay as made: pink noise at -11 dBFS RMS whose peaks a limiter holds
+// at -1 dBFS, as a mastered music track has them. The sound of any two
+// moments differs, as a film's does; `seconds` long, and silent for its
+// first `silentUntil` seconds.
+ClipRecipe MusicLevelMkvRecipe(double seconds, double silentUntil = 0.0);
 
 class MediaClips {
 public:

@@ -74,6 +74,37 @@ std::optional<unsigned long> X11Windows::waitForWindow(const std::string &title,
     return std::nullopt;
 }
 
+std::vector<X11Windows::IconPicture> X11Windows::iconPictures(unsigned long window)
+{
+    std::vector<IconPicture> pictures;
+    if (!display_)
+        return pictures;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display_, window, icon, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data)
+        return pictures;
+    // Format 32 comes as longs: width, height, then width x height ARGB
+    // pixels, picture after picture.
+    const auto *values = reinterpret_cast<const unsigned long *>(data);
+    for (unsigned long at = 0; format == 32 && at + 2 <= count;) {
+        IconPicture picture{values[at], values[at + 1], 0};
+        at += 2;
+        if (picture.width == 0 || picture.height == 0 || picture.width * picture.height > count - at)
+            break;
+        for (unsigned long i = 0; i < picture.width * picture.height; ++i)
+            picture.opaquePixels += ((values[at + i] >> 24) & 0xff) == 0xff ? 1 : 0;
+        at += picture.width * picture.height;
+        pictures.push_back(picture);
+    }
+    XFree(data);
+    return pictures;
+}
+
 bool X11Windows::requestClose(unsigned long window)
 {
     if (!display_)
@@ -88,4 +119,19 @@ bool X11Windows::requestClose(unsigned long window)
     const bool sent = XSendEvent(display_, window, False, NoEventMask, &event) != 0;
     XFlush(display_);
     return sent;
+}
+
+std::optional<X11Windows::Geometry> X11Windows::geometry(unsigned long window)
+{
+    if (!display_)
+        return std::nullopt;
+    XSync(display_, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes))
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return Geometry{x, y, attributes.width, attributes.height};
 }

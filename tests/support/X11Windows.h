@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 class X11Windows {
 public:
@@ -19,8 +20,23 @@ public:
     // polled until it appears or the deadline passes.
     std::optional<unsigned long> waitForWindow(const std::string &title, std::chrono::milliseconds deadline);
 
+    struct Geometry {
+        int x, y, width, height;
+        bool operator==(const Geometry &) const = default;
+    };
+    // Where the window stands on the screen, and its size.
+    std::optional<Geometry> geometry(unsigned long window);
+
     // Asks the window to close as a window manager's close button would.
     bool requestClose(unsigned long window);
+
+    // The pictures of the window's icon (_NET_WM_ICON), as a task switcher
+    // reads them: per picture its size and how many of its pixels show.
+    struct IconPicture {
+        unsigned long width = 0, height = 0;
+        unsigned long opaquePixels = 0;
+    };
+    std::vector<IconPicture> iconPictures(unsigned long window);
 
 private:
     std::optional<unsigned long> findWindow(unsigned long root, const std::string &title);

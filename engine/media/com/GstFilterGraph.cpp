@@ -7,6 +7,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoWindow.h"
+#include "sound/CellSound.h"
 
 #include <QPointer>
 #include <QRect>
@@ -21,7 +22,7 @@ namespace {
 
 int liveGraphs = 0;
 
-// One object, six views. All calls come on the GUI thread; the reference
+// One object, seven views. All calls come on the GUI thread; the reference
 // count needs no atomics.
 class GstFilterGraph final : public IGraphBuilder,
                              public IMediaControl,
@@ -29,6 +30,7 @@ class GstFilterGraph final : public IGraphBuilder,
                              public IMediaSeeking,
                              public IVideoWindow,
                              public IBasicVideo,
+                             public IBasicAudio,
                              private RelayGraph {
 public:
     GstFilterGraph() : pipeline_(std::make_unique<PlaybinPipeline>(std::make_shared<FrameMailbox>())) { ++liveGraphs; }
@@ -126,6 +128,8 @@ public:
         }
         if (!window_) {
             window_ = new VideoWindow(pipeline_->mailbox(), Owner);
+            if (!caption_.isEmpty())
+                window_->setAccessibleName(caption_);
             QObject::connect(window_, &VideoWindow::pixelSizeChanged, window_,
                              [this](QSize pixels) { pipeline_->setFrameSize(pixels); });
         } else if (window_->parentWidget() != Owner) {
@@ -135,6 +139,14 @@ public:
         window_->setGeometry(placement_);
         window_->show();
         pipeline_->setFrameSize(window_->pixelSize());
+        return S_OK;
+    }
+
+    HRESULT put_Caption(LPCWSTR strCaption) override
+    {
+        caption_ = strCaption ? QString::fromUtf16(strCaption) : QString();
+        if (window_ && !caption_.isEmpty())
+            window_->setAccessibleName(caption_);
         return S_OK;
     }
 
@@ -170,6 +182,25 @@ public:
         return report(pAvgTimePerFrame, pipeline_->videoFormat().secondsPerFrame);
     }
 
+    // IBasicAudio: the level belongs to the graph, whichever pipeline it
+    // holds (see relayPipelineReplaced).
+    HRESULT put_Volume(long lVolume) override
+    {
+        if (lVolume < SilentVolume || lVolume > FullVolume)
+            return E_INVALIDARG;
+        volume_ = lVolume;
+        pipeline_->setSoundLevel(VolumeGain(volume_));
+        return S_OK;
+    }
+
+    HRESULT get_Volume(long *plVolume) override
+    {
+        if (!plVolume)
+            return E_POINTER;
+        *plVolume = volume_;
+        return S_OK;
+    }
+
 private:
     void *facet(REFIID riid)
     {
@@ -185,6 +216,8 @@ private:
             return static_cast<IVideoWindow *>(this);
         if (riid == IID_IBasicVideo)
             return static_cast<IBasicVideo *>(this);
+        if (riid == IID_IBasicAudio)
+            return static_cast<IBasicAudio *>(this);
         return nullptr;
     }
 
@@ -233,11 +266,12 @@ private:
     {
         const HRESULT hr = pipeline_->seekToNs(ns);
         if (SUCCEEDED(hr) && window_)
-            window_->expectMoment(static_cast<GstClockTime>(ns));
+            window_->expectMoment(static_cast<GstClockTime>(pipeline_->streamNsOfFilmNs(ns)));
         return hr;
     }
     void relayPipelineReplaced() override
     {
+        pipeline_->setSoundLevel(VolumeGain(volume_));
         if (!window_)
             return;
         window_->showFramesFrom(pipeline_->mailbox());
@@ -256,7 +290,9 @@ private:
     }
 
     ULONG refs_ = 1;
+    long volume_ = FullVolume;
     QRect placement_;
+    QString caption_;
     QString file_;
     // The pipeline may be handed over to another graph of the same table
     // (PipelineRelay); it brings its mailbox along.

@@ -1,4 +1,4 @@
-// The real filter graph: one GStreamer playbin behind all six interfaces.
+// The real filter graph: one GStreamer playbin behind all seven interfaces.
 #pragma once
 
 #include "engine/media/com/ComTypes.h"

@@ -16,6 +16,7 @@ inline constexpr IID IID_IMediaEvent = {0x56A868B6, 0x0AD4, 0x11CE, {0xB0, 0x3A,
 inline constexpr IID IID_IMediaSeeking = {0x36B73880, 0xC2C8, 0x11CF, {0x8B, 0x46, 0x00, 0x80, 0x5F, 0x6C, 0xEF, 0x60}};
 inline constexpr IID IID_IVideoWindow = {0x56A868B4, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 inline constexpr IID IID_IBasicVideo = {0x56A868B5, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr IID IID_IBasicAudio = {0x56A868B3, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 
 constexpr long WS_CHILD = 0x40000000L;
 constexpr long WS_CLIPSIBLINGS = 0x04000000L;
@@ -64,6 +65,8 @@ struct IVideoWindow : IUnknown {
     virtual HRESULT put_Owner(OAHWND Owner) = 0;
     virtual HRESULT put_WindowStyle(long WindowStyle) = 0;
     virtual HRESULT SetWindowPosition(long Left, long Top, long Width, long Height) = 0;
+    // The window's title: what assistive technology names the picture by.
+    virtual HRESULT put_Caption(LPCWSTR strCaption) = 0;
 
 protected:
     ~IVideoWindow() = default;
@@ -77,4 +80,15 @@ struct IBasicVideo : IUnknown {
 
 protected:
     ~IBasicVideo() = default;
+};
+
+// The graph's own sound level, apart from the system volume: hundredths of
+// a decibel, 0 full level, -10000 silence. Values outside that range are
+// refused with E_INVALIDARG.
+struct IBasicAudio : IUnknown {
+    virtual HRESULT put_Volume(long lVolume) = 0;
+    virtual HRESULT get_Volume(long *plVolume) = 0;
+
+protected:
+    ~IBasicAudio() = default;
 };

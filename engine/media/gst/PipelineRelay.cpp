@@ -16,9 +16,11 @@ namespace {
 
 struct Entry {
     RelayGraph *graph = nullptr;
-    // Asked for, and as the pipeline takes it.
+    // Asked for (the film's time); where the seek goes on the streams' time,
+    // and in the film's.
     gint64 askedNs = 0;
     gint64 targetNs = 0;
+    gint64 targetFilmNs = 0;
     bool waiting = false;
 };
 
@@ -34,15 +36,6 @@ Entry *find(const RelayGraph &graph)
             return &e;
     }
     return nullptr;
-}
-
-// The target as the pipeline takes it: not past the end of the film.
-gint64 targetNs(PlaybinPipeline &pipeline, gint64 ns)
-{
-    gint64 length = 0;
-    if (SUCCEEDED(pipeline.durationNs(length)) && ns > length)
-        ns = length;
-    return std::max<gint64>(ns, 0);
 }
 
 void resolveTable(const std::vector<Entry> &table)
@@ -213,7 +206,8 @@ HRESULT Seek(RelayGraph &graph, gint64 ns)
         entry = &batch.back();
     }
     entry->askedNs = ns;
-    entry->targetNs = targetNs(pipeline, ns);
+    entry->targetNs = pipeline.streamNsOfFilmNs(ns);
+    entry->targetFilmNs = pipeline.filmNs(entry->targetNs);
     entry->waiting = wait;
     queueEnd();
     return hr;
@@ -224,7 +218,7 @@ std::optional<gint64> WaitingTargetNs(const RelayGraph &graph)
     const Entry *entry = find(graph);
     if (!entry || !entry->waiting)
         return std::nullopt;
-    return entry->targetNs;
+    return entry->targetFilmNs;
 }
 
 void Settle(RelayGraph &graph)

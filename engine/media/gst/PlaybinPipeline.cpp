@@ -1,6 +1,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/gst/MediaLog.h"
@@ -125,7 +126,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
         return hr;
     }
     if (!known)
-        RememberRenderedFile(path, {format_, durationNs_.value_or(-1)});
+        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_});
     path_ = path;
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
@@ -147,6 +148,7 @@ HRESULT PlaybinPipeline::build(const QString &path)
     videoSink_ = std::make_unique<VideoSinkBin>(mailbox_);
     videoSink_->setFrameSize(frameSize_);
     audioSink_ = MakeAudioSink();
+    SetServerLevel(audioSink_.get(), soundLevel_);
     const GstPadPtr soundInput = TempoInput(audioSink_.get());
     if (!playbin_ || !videoSink_->scaler() || !videoSink_->sink() || !audioSink_ || !soundInput)
         return E_FAIL;
@@ -177,6 +179,12 @@ HRESULT PlaybinPipeline::build(const QString &path)
     return S_OK;
 }
 
+void PlaybinPipeline::setSoundLevel(double gain)
+{
+    soundLevel_ = gain;
+    SetServerLevel(audioSink_.get(), gain);
+}
+
 std::function<void(GstSamplePtr)> PlaybinPipeline::showAtOnce() const
 {
     return [mailbox = mailbox_](GstSamplePtr picture) { mailbox->put(std::move(picture)); };
@@ -202,6 +210,7 @@ HRESULT PlaybinPipeline::preroll()
     if (!HasDecodedVideo(playbin_.get()) || IsStillPicture(playbin_.get()))
         return VFW_E_UNSUPPORTED_STREAM;
     format_ = ReadVideoFormat(playbin_.get());
+    firstPictureNs_ = FirstPictureStreamNs(playbin_.get());
     gint64 ns = -1;
     if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         durationNs_ = ns;
@@ -211,6 +220,7 @@ HRESULT PlaybinPipeline::preroll()
 HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
 {
     format_ = known.format;
+    firstPictureNs_ = known.firstPictureNs;
     if (known.durationNs >= 0)
         durationNs_ = known.durationNs;
     setLine(PipelineLine::Paused);
@@ -334,13 +344,13 @@ HRESULT PlaybinPipeline::positionNs(gint64 &at)
     case PipelinePhase::Seeking:
     case PipelinePhase::Landed:
         if (awaitsLanding()) {
-            at = seekTargetNs_;
+            at = filmNs(seekTargetNs_);
             return S_OK;
         }
         lastPositionNs_ = streamsPositionNs();
         break;
     }
-    at = lastPositionNs_;
+    at = filmNs(lastPositionNs_);
     return S_OK;
 }
 
@@ -389,14 +399,24 @@ gint64 PlaybinPipeline::streamsPositionNs()
     return ns;
 }
 
+gint64 PlaybinPipeline::streamNsOfFilmNs(gint64 ns)
+{
+    gint64 length = 0;
+    if (SUCCEEDED(durationNs(length)) && ns > length)
+        ns = length;
+    return std::max<gint64>(ns, 0) + firstPictureNs_;
+}
+
+gint64 PlaybinPipeline::filmNs(gint64 streamNs) const
+{
+    return std::max<gint64>(streamNs - firstPictureNs_, 0);
+}
+
 HRESULT PlaybinPipeline::seekToNs(gint64 ns)
 {
     if (!rendered())
         return E_UNEXPECTED;
-    gint64 length = 0;
-    if (SUCCEEDED(durationNs(length)) && ns > length)
-        ns = length;
-    return seek(rate_, std::max<gint64>(ns, 0), ExactSeek);
+    return seek(rate_, streamNsOfFilmNs(ns), ExactSeek);
 }
 
 HRESULT PlaybinPipeline::setRate(double rate)
@@ -425,7 +445,7 @@ HRESULT PlaybinPipeline::setRate(double rate)
     // Otherwise (paused, a seek under way, data ended, failed) a new segment
     // with the new rate from where the film is now; a seek still waiting on
     // the worker gives way to this one.
-    const HRESULT hr = seek(rate, here, ExactSeek);
+    const HRESULT hr = seek(rate, streamNsOfFilmNs(here), ExactSeek);
     if (SUCCEEDED(hr))
         rate_ = rate;
     return hr;
@@ -635,5 +655,6 @@ gint64 PlaybinPipeline::lineNs(GstClockTime running) const
 
 gint64 PlaybinPipeline::timeLineNs() const
 {
-    return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, durationNs_);
+    const std::optional<gint64> end = durationNs_ ? std::optional(*durationNs_ + firstPictureNs_) : std::nullopt;
+    return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, end);
 }

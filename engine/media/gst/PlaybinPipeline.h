@@ -55,14 +55,22 @@ public:
     // Holds the graph prerolled where it is: Run continues from there.
     HRESULT stop();
 
-    // In nanoseconds of the film's time.
+    // In nanoseconds of the film's time, which starts at its first picture
+    // (FirstPicture.h). Everything else here is on the streams' time.
     HRESULT durationNs(gint64 &ns);
     HRESULT positionNs(gint64 &ns);
     // Not past the film's end.
     HRESULT seekToNs(gint64 ns);
+    // The streams' time of a moment of the film (up to its end), and back.
+    gint64 streamNsOfFilmNs(gint64 ns);
+    gint64 filmNs(gint64 streamNs) const;
     HRESULT setRate(double rate);
 
     const VideoFormat &videoFormat() const { return format_; }
+
+    // The sound's level at the sound server, a factor 0..1: it takes effect
+    // at once (AudioSink.h). Kept for the sound sink the pipeline builds.
+    void setSoundLevel(double gain);
 
     // The video window's size in device pixels, which frames are scaled to.
     void setFrameSize(QSize pixels);
@@ -225,6 +233,7 @@ private:
     std::shared_ptr<CatchUpState> catchUp_;
     GstElementPtr playbin_;
     GstElementPtr audioSink_;
+    double soundLevel_ = 1.0;
     GstBusPtr bus_;
     std::unique_ptr<VideoSinkBin> videoSink_;
 
@@ -242,6 +251,8 @@ private:
     GstClockTime pausedRunningNs_ = 0;
     double rate_ = 1.0;
     std::optional<gint64> durationNs_;
+    // Where the film's first picture is on the streams' time.
+    gint64 firstPictureNs_ = 0;
     // Where the last seek goes, reported as the position until the seek's
     // preroll has ended (the seeking phases).
     gint64 seekTargetNs_ = 0;

@@ -244,7 +244,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     }
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {
-        const HRESULT hr = seekToNs(targetNs);
+        const HRESULT hr = seekToNs(filmNs(targetNs));
         stopBefore(next);
         return hr;
     }

@@ -3,7 +3,11 @@
 #include "engine/media/pulse/ServerAudioSink.h"
 #include "engine/media/pulse/SoundServerProbe.h"
 
+#include <algorithm>
+
 namespace {
+
+constexpr const char *ServerSinkName = "server-sink";
 
 // The sink connects in its preroll (see ServerAudioSink.h); the check here
 // only saves a graph the wait for a server that is plainly not there.
@@ -12,7 +16,7 @@ GstElementPtr openServerSink()
     if (!SoundServerAnswersRecently())
         return nullptr;
     const char *factory = ServerAudioSinkFactory();
-    return factory ? MakeElement(factory) : nullptr;
+    return factory ? MakeElement(factory, ServerSinkName) : nullptr;
 }
 
 constexpr const char *TempoName = "tempo";
@@ -60,4 +64,12 @@ GstPadPtr TempoInput(GstElement *audioSink)
         return nullptr;
     const GstElementPtr tempo(gst_bin_get_by_name(GST_BIN(audioSink), TempoName));
     return GstPadPtr(tempo ? gst_element_get_static_pad(tempo.get(), "sink") : nullptr);
+}
+
+void SetServerLevel(GstElement *audioSink, double gain)
+{
+    if (!audioSink || !GST_IS_BIN(audioSink))
+        return;
+    if (const GstElementPtr sink{gst_bin_get_by_name(GST_BIN(audioSink), ServerSinkName)})
+        g_object_set(sink.get(), "server-volume", gain > 0.0 ? std::min(gain, 1.0) : 0.0, nullptr); // NaN: 0
 }

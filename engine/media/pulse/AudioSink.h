@@ -13,3 +13,7 @@ GstElementPtr MakeAudioSink();
 // Where the sound enters the sink's bin at the film's own speed:
 // scaletempo's input. Null for anything else.
 GstPadPtr TempoInput(GstElement *audioSink);
+
+// The level of the sound at the server, a factor 0..1 (ServerAudioSink.h);
+// nothing for a sink without a server.
+void SetServerLevel(GstElement *audioSink, double gain);

@@ -1,6 +1,7 @@
 #include "engine/media/pulse/PulsePlaybackStream.h"
 
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop-api.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
@@ -181,7 +182,10 @@ PulsePlaybackStream::Progress PulsePlaybackStream::progress()
             stream_.get(), [](pa_stream *, size_t, void *self) { wake(self); }, this);
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                           PA_STREAM_ADJUST_LATENCY);
-        if (pa_stream_connect_playback(stream_.get(), nullptr, &request_.buffer, flags, nullptr, nullptr) < 0)
+        // At the level asked for, never at one the server remembers for a
+        // stream of this name (it keeps the last level a client set).
+        const pa_cvolume level = levelVolume();
+        if (pa_stream_connect_playback(stream_.get(), nullptr, &request_.buffer, flags, &level, nullptr) < 0)
             return Progress::Failed;
     }
     const pa_stream_state_t playback = pa_stream_get_state(stream_.get());
@@ -305,6 +309,32 @@ void PulsePlaybackStream::flush()
     Lock lock(loop_.get());
     if (usable())
         PulseOperation(pa_stream_flush(stream_.get(), nullptr, nullptr));
+}
+
+pa_cvolume PulsePlaybackStream::levelVolume() const
+{
+    const double gain = std::clamp(level_, 0.0, 1.0); // NaN stays NaN: silence below
+    pa_cvolume volume{};
+    pa_cvolume_set(&volume, std::max<unsigned>(request_.sample.channels, 1),
+                   gain > 0.0 ? pa_sw_volume_from_linear(gain) : PA_VOLUME_MUTED);
+    return volume;
+}
+
+void PulsePlaybackStream::setLevel(double gain)
+{
+    if (!loop_) {
+        level_ = gain; // not opened yet: nobody else uses the stream
+        return;
+    }
+    Lock lock(loop_.get());
+    if (level_ == gain)
+        return;
+    level_ = gain;
+    if (!usable())
+        return;
+    const pa_cvolume volume = levelVolume();
+    PulseOperation(
+        pa_context_set_sink_input_volume(context_.get(), pa_stream_get_index(stream_.get()), &volume, nullptr, nullptr));
 }
 
 std::optional<pa_usec_t> PulsePlaybackStream::latency()

@@ -10,6 +10,7 @@
 #include <pulse/def.h>
 #include <pulse/mainloop-api.h>
 #include <pulse/sample.h>
+#include <pulse/volume.h>
 
 #include <chrono>
 #include <cstddef>
@@ -59,6 +60,11 @@ public:
     void setCorked(bool corked);
     // Throws away what the server holds and has not played yet.
     void flush();
+    // The stream's own level at the server, a factor 0..1 on its samples.
+    // It takes effect at once, also on what the server holds already, and
+    // holds for a stream opened again later; before open, the stream opens
+    // at it.
+    void setLevel(double gain);
 
     // How long until the sound written last is heard; none when unknown
     // (nothing played yet, or the connection is lost).
@@ -88,6 +94,8 @@ private:
     static void onConnectionState(pa_context *context, void *self);
     static void onRetryTimer(pa_mainloop_api *api, pa_time_event *event, const struct timeval *when, void *self);
     bool connect();
+    // level_ on each of the stream's channels.
+    pa_cvolume levelVolume() const;
 
     // Destroyed in reverse order, after the loop thread has stopped.
     PulseMainLoop loop_;
@@ -99,5 +107,6 @@ private:
     bool writing_ = false;
     bool interrupted_ = false;
     bool corked_ = false;
+    double level_ = 1.0;
     bool timedOut_ = false;
 };

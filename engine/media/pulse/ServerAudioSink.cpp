@@ -35,6 +35,8 @@ struct SinkState {
     // any thread).
     std::atomic<gint> rate{0};
     std::atomic<gint> bytesPerSecond{0};
+    // The stream's level at the server; kept for every stream the sink opens.
+    std::atomic<double> level{1.0};
 
     std::shared_ptr<PulsePlaybackStream> current()
     {
@@ -58,7 +60,7 @@ G_DEFINE_TYPE(TessaplayServerSink, tessaplay_server_sink, GST_TYPE_AUDIO_SINK)
 
 namespace {
 
-enum { PropServer = 1 };
+enum { PropServer = 1, PropServerVolume };
 
 SinkState &State(gpointer sink) { return *reinterpret_cast<TessaplayServerSink *>(sink)->state; }
 
@@ -94,10 +96,15 @@ gboolean Prepare(GstAudioSink *sink, GstAudioRingBufferSpec *spec)
     // keeps trying to reach a server that is gone, so a restarted server
     // gets the sound back.
     auto stream = std::make_shared<PulsePlaybackStream>();
+    stream->setLevel(state.level);
     if (!stream->open(request, ConnectDeadline))
         GST_WARNING_OBJECT(sink, "no sound server stream yet; playing silently meanwhile");
-    const std::lock_guard lock(state.mutex);
-    state.stream = std::move(stream);
+    {
+        const std::lock_guard lock(state.mutex);
+        state.stream = stream;
+    }
+    // A level changed while the stream opened.
+    stream->setLevel(state.level);
     return TRUE;
 }
 
@@ -174,25 +181,41 @@ gboolean Event(GstBaseSink *sink, GstEvent *event)
 
 void SetProperty(GObject *object, guint id, const GValue *value, GParamSpec *pspec)
 {
-    if (id != PropServer) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-        return;
-    }
-    const gchar *server = g_value_get_string(value);
     SinkState &state = State(object);
-    const std::lock_guard lock(state.mutex);
-    state.server = server ? server : "";
+    switch (id) {
+    case PropServer: {
+        const gchar *server = g_value_get_string(value);
+        const std::lock_guard lock(state.mutex);
+        state.server = server ? server : "";
+        break;
+    }
+    case PropServerVolume:
+        state.level = g_value_get_double(value);
+        if (const std::shared_ptr<PulsePlaybackStream> stream = state.current())
+            stream->setLevel(state.level);
+        break;
+    default:
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+        break;
+    }
 }
 
 void GetProperty(GObject *object, guint id, GValue *value, GParamSpec *pspec)
 {
-    if (id != PropServer) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-        return;
-    }
     SinkState &state = State(object);
-    const std::lock_guard lock(state.mutex);
-    g_value_set_string(value, state.server.empty() ? nullptr : state.server.c_str());
+    switch (id) {
+    case PropServer: {
+        const std::lock_guard lock(state.mutex);
+        g_value_set_string(value, state.server.empty() ? nullptr : state.server.c_str());
+        break;
+    }
+    case PropServerVolume:
+        g_value_set_double(value, state.level);
+        break;
+    default:
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+        break;
+    }
 }
 
 void Finalize(GObject *object)
@@ -230,7 +253,14 @@ static void tessaplay_server_sink_class_init(TessaplayServerSinkClass *klass)
         objectClass, PropServer,
         g_param_spec_string("server", "Server", "The sound server's address; none: the environment's", nullptr,
                             static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
-
+    // Not "volume": playbin looks for its volume in the sound sink's bin,
+    // and that is the volume element in front of this sink.
+    g_object_class_install_property(
+        objectClass, PropServerVolume,
+        g_param_spec_double("server-volume", "Level at the server",
+                            "The stream's level at the sound server (0 silence, 1 full): it takes effect at once, "
+                            "also on what the server holds already",
+                            0.0, 1.0, 1.0, static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
     GstElementClass *elementClass = GST_ELEMENT_CLASS(klass);
     gst_element_class_set_static_metadata(elementClass, "Sound server sink", "Sink/Audio",
                                           "Plays sound on a PulseAudio server through a connection of its own",

@@ -14,5 +14,8 @@
 
 // Registers the element in this process (once) and returns its factory
 // name; null when GStreamer refused the registration. Properties:
-// "server" (string, default none: the environment's server).
+// "server" (string, default none: the environment's server);
+// "server-volume" (double 0..1, default 1: the stream's level at the
+// server, which takes effect at once, unlike a level set on the samples
+// before they enter the server's buffer).
 const char *ServerAudioSinkFactory();

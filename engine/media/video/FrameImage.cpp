@@ -30,11 +30,18 @@ FrameImage CopyFrameImage(GstSample *sample)
     out.image = view.copy();
     gst_video_frame_unmap(&frame);
 
+    out.streamTime = SampleStreamTime(sample);
+    return out;
+}
+
+GstClockTime SampleStreamTime(GstSample *sample)
+{
+    GstBuffer *buffer = sample ? gst_sample_get_buffer(sample) : nullptr;
+    if (!buffer)
+        return GST_CLOCK_TIME_NONE;
     const GstSegment *segment = gst_sample_get_segment(sample);
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     if (segment && GST_CLOCK_TIME_IS_VALID(pts) && segment->format == GST_FORMAT_TIME)
-        out.streamTime = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts);
-    else
-        out.streamTime = pts;
-    return out;
+        return gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts);
+    return pts;
 }

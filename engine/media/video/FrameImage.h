@@ -14,6 +14,10 @@ struct FrameImage {
     GstClockTime streamTime = GST_CLOCK_TIME_NONE; // where in the film the frame belongs
 };
 
+// Where in the film a sample's frame belongs (its stream time); none when
+// its buffer carries no time.
+GstClockTime SampleStreamTime(GstSample *sample);
+
 // Copies the frame, so the sample (and the decoder's buffer) can go back at
 // once; frames are window-sized, so the copy is small.
 FrameImage CopyFrameImage(GstSample *sample);

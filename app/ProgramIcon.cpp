@@ -1,0 +1,11 @@
+#include "app/ProgramIcon.h"
+
+QString DesktopId()
+{
+    return QStringLiteral("org.tessaplay.Devo");
+}
+
+QIcon ProgramIcon()
+{
+    return QIcon::fromTheme(DesktopId(), QIcon(QStringLiteral(":/icons/%1.svg").arg(DesktopId())));
+}

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ContactSheetCommand.h"
 #include "app/DisplayReach.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ Options describe(QCommandLineParser &parser)
                                  QStringLiteral("Video files or file:// URIs to add to the list; the first one "
                                                 "opens as a table."),
                                  QStringLiteral("[FILE|URI...]"));
+    AddContactSheetOptions(parser);
     return options;
 }
 
@@ -114,6 +116,9 @@ std::optional<int> AnswerWithoutWindow(int argc, char **argv)
     if (anyOption(argc, argv)) {
         if (const std::optional<int> answered = answerOnCoreApplication(argc, argv))
             return answered;
+        // A contact sheet needs no window, nor a display.
+        if (AsksForContactSheet(argc, argv))
+            return RunContactSheet(argc, argv);
         // With a display, the application that opens the window reads the
         // rest; without one it could not start.
         if (displayOutOfReach)

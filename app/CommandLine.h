@@ -1,4 +1,5 @@
 // The program's command line: TessaplayDevo [--help] [--help-all] [--version] [FILE|URI]...
+// (and the contact sheet's, ContactSheetCommand.h)
 #pragma once
 
 #include <QString>

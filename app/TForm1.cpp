@@ -89,6 +89,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     ConnectSoundEvents();
     ConnectKeyboardEvents();
     ConnectRecentEvents();
+    ConnectSavePictureEvents();
     setAcceptDrops(true);
     RestoreSettings();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TForm1::SaveSettings);

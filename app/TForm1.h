@@ -18,6 +18,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class TOpenDialog;
+class PictureSaver;
 class TPageControl;
 class TProgressBar;
 class TStatusBar;
@@ -71,6 +72,8 @@ public:
     // Main menu
     QMenu *File1 = nullptr;
     QAction *Open1 = nullptr;
+    QAction *Savepicture1 = nullptr;
+    QAction *Savelabels1 = nullptr;
     QAction *N2 = nullptr;
     QAction *Clear1 = nullptr;
     QAction *N1 = nullptr;
@@ -142,6 +145,8 @@ public:
 
     QTimer *Timer1 = nullptr;
     TOpenDialog *OpenDialog1 = nullptr;
+    // Makes the pictures File → Save picture… saves, off the GUI thread.
+    PictureSaver *PictureSaver1 = nullptr;
     QVector<QPixmap> ImageList1;
 
     // --- Handlers ---------------------------------------------------------
@@ -163,6 +168,9 @@ public:
     // The files and file URIs named on the command line: appended in order,
     // the first then opened as a table as a double click would.
     void OpenFromCommandLine(const QStringList &arguments);
+
+    // Picture of the table or the single view (app/SavePictureHandlers.cpp)
+    void Savepicture1Click();
 
     // Cell layout (table/)
     void Getcoords1Click();
@@ -276,6 +284,7 @@ private:
     void ConnectCellSoundEvents();
     void ConnectKeyboardEvents();
     void ConnectRecentEvents();
+    void ConnectSavePictureEvents();
 
     FullScreenMode *FullScreen = nullptr;
     int LevelBeforeMute = -1; // the volume M gives back, -1 for none

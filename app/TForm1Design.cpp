@@ -195,6 +195,9 @@ void TForm1::CreateMenus()
     Open1 = addItem(File1, "Open1", QStringLiteral("&Open"));
     Recent1 = named(File1->addMenu(QStringLiteral("&Recent")), "Recent1");
     Recent1->menuAction()->setObjectName(QStringLiteral("Recent1"));
+    Savepicture1 = addItem(File1, "Savepicture1", QStringLiteral("&Save picture…"));
+    Savelabels1 = addItem(File1, "Savelabels1", QStringLiteral("&Moments on saved pictures"));
+    Savelabels1->setCheckable(true);
     N2 = addSeparator(File1, "N2");
     Clear1 = addItem(File1, "Clear1", QStringLiteral("&Clear"));
     N1 = addSeparator(File1, "N1");

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int FfmpegTimeoutMs = 15 * 60 * 1000;
+constexpr int FfmpegTimeoutMs = 60 * 60 * 1000;
 
 } // namespace
 
@@ -38,32 +38,8 @@ BenchClip HeavyClip()
                              QStringLiteral("50")}};
 }
 
-QString MakeBenchClip(const BenchClip &clip, const QString &folder, QString &error)
+bool RunFfmpeg(const QStringList &args, QString &error)
 {
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("cannot make the folder ") + folder;
-        return QString();
-    }
-    const QString out = QDir(folder).filePath(clip.name);
-    if (QFileInfo(out).size() > 0)
-        return out;
-    // Written under another name first, so a cut-off run leaves no half film.
-    const QString partial = out + QStringLiteral(".part.mp4");
-    const QString seconds = QString::number(clip.seconds);
-    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                     QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                     QStringLiteral("-i"),
-                     QStringLiteral("%1=size=%2x%3:rate=%4:duration=%5")
-                         .arg(clip.picture).arg(clip.width).arg(clip.height).arg(clip.fps).arg(seconds),
-                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("sine=frequency=440:sample_rate=48000:duration=") + seconds};
-    if (!clip.filters.isEmpty())
-        args << QStringLiteral("-vf") << clip.filters.join(QLatin1Char(','));
-    args << QStringLiteral("-c:v") << QStringLiteral("libx264") << clip.videoEncoder << QStringLiteral("-pix_fmt")
-         << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
-         << QStringLiteral("128k") << QStringLiteral("-ac") << QStringLiteral("2") << QStringLiteral("-t") << seconds
-         << partial;
-
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStringLiteral("ffmpeg"), args);
@@ -71,16 +47,54 @@ QString MakeBenchClip(const BenchClip &clip, const QString &folder, QString &err
         ffmpeg.kill();
         ffmpeg.waitForFinished();
         error = QStringLiteral("ffmpeg did not finish: ") + ffmpeg.errorString();
-        return QString();
+        return false;
     }
     if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
         error = QString::fromLocal8Bit(ffmpeg.readAll());
+        return false;
+    }
+    return true;
+}
+
+QString MakeCachedFilm(const QString &folder, const QString &name,
+                       const std::function<QStringList(const QString &partial)> &ffmpegArgs, QString &error)
+{
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("cannot make the folder ") + folder;
         return QString();
     }
+    const QString out = QDir(folder).filePath(name);
+    if (QFileInfo(out).size() > 0)
+        return out;
+    // Written under another name first, so a cut-off run leaves no half film.
+    const QString partial = out + QStringLiteral(".part.mp4");
+    if (!RunFfmpeg(ffmpegArgs(partial), error))
+        return QString();
     QFile::remove(out);
     if (!QFile::rename(partial, out)) {
         error = QStringLiteral("cannot rename ") + partial;
         return QString();
     }
     return out;
+}
+
+QString MakeBenchClip(const BenchClip &clip, const QString &folder, QString &error)
+{
+    return MakeCachedFilm(folder, clip.name, [&clip](const QString &partial) {
+        const QString seconds = QString::number(clip.seconds);
+        QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                         QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"),
+                         QStringLiteral("%1=size=%2x%3:rate=%4:duration=%5")
+                             .arg(clip.picture).arg(clip.width).arg(clip.height).arg(clip.fps).arg(seconds),
+                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=") + seconds};
+        if (!clip.filters.isEmpty())
+            args << QStringLiteral("-vf") << clip.filters.join(QLatin1Char(','));
+        args << QStringLiteral("-c:v") << QStringLiteral("libx264") << clip.videoEncoder << QStringLiteral("-pix_fmt")
+             << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+             << QStringLiteral("128k") << QStringLiteral("-ac") << QStringLiteral("2") << QStringLiteral("-t") << seconds
+             << partial;
+        return args;
+    }, error);
 }

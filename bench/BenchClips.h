@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct BenchClip {
     QString name;        // file name in the clip folder, also the clip's label
     int width = 0;
@@ -25,6 +27,15 @@ BenchClip ShortClip();
 // 1920 x 1080, 25 fps, 60 s, moving noise over a test pattern at a high bit
 // rate with B-frames, CABAC and deblocking, AAC sound.
 BenchClip HeavyClip();
+
+// Runs ffmpeg with args, within an hour; error holds what it said when it
+// failed.
+bool RunFfmpeg(const QStringList &args, QString &error);
+
+// The film `name` in folder, made there first by ffmpeg with the arguments
+// ffmpegArgs gives for a partial file, which is renamed once whole.
+QString MakeCachedFilm(const QString &folder, const QString &name,
+                       const std::function<QStringList(const QString &partial)> &ffmpegArgs, QString &error);
 
 // The clip's path in folder, made there first if it is not yet; an empty
 // string when ffmpeg failed (error says why).

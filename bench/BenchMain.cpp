@@ -9,17 +9,22 @@
 //                   [--file-limit 1024] [--seconds 1] [--json]
 // Children (started by the parent):
 //   tessaplay_bench --table CLIP --n N --fps F --seconds S [--speed] [--paints]
+//                   [--save-picture OUT.png]
 //   tessaplay_bench --plain CLIP --cell WxH --frames N
 //   tessaplay_bench --ceiling CLIP --cell WxH --decoders N --duration S
 //   tessaplay_bench --burst CLIP
+// Contact sheets against ffmpeg (SheetBench.h):
+//   tessaplay_bench --sheets [--clips DIR] [--grid 6] [--json]
 #include "app/Style.h"
 #include "app/TApplication.h"
 #include "bench/BenchClips.h"
 #include "bench/BenchReport.h"
+#include "bench/ChildRun.h"
 #include "bench/CommandBurst.h"
 #include "bench/DecodeCeiling.h"
 #include "bench/PlainDecode.h"
 #include "bench/ReopenRun.h"
+#include "bench/SheetBench.h"
 #include "bench/TableRun.h"
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/com/Com.h"
@@ -38,14 +43,6 @@
 #include <cstdio>
 
 namespace {
-
-const char *const ResultPrefix = "BENCH_RESULT ";
-
-void printResult(const QJsonObject &result)
-{
-    std::printf("%s%s\n", ResultPrefix, QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-}
 
 QString optionValue(int argc, char **argv, const char *name, const QString &fallback = QString())
 {
@@ -83,7 +80,8 @@ int runTableChild(int argc, char **argv)
     settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("20")).toDouble();
     settings.measureSpeedChange = hasOption(argc, argv, "--speed");
     settings.recordPaints = hasOption(argc, argv, "--paints");
-    printResult(RunTable(settings));
+    settings.savePicture = optionValue(argc, argv, "--save-picture");
+    PrintBenchResult(RunTable(settings));
     ReleaseGraphsAtExit();
     ShutdownMediaTeardown();
     CoUninitialize();
@@ -96,7 +94,7 @@ int runPlainChild(int argc, char **argv)
     settings.clip = optionValue(argc, argv, "--plain");
     settings.frameSize = cellSize(argc, argv);
     settings.frames = optionValue(argc, argv, "--frames", QStringLiteral("450")).toInt();
-    printResult(RunPlainDecode(settings));
+    PrintBenchResult(RunPlainDecode(settings));
     return 0;
 }
 
@@ -142,7 +140,7 @@ int runBurstChild(int argc, char **argv)
     ApplyCharcoalDarkSlate(app);
     CommandBurstSettings settings;
     settings.clip = optionValue(argc, argv, "--burst");
-    printResult(RunCommandBurst(settings));
+    PrintBenchResult(RunCommandBurst(settings));
     ReleaseGraphsAtExit();
     ShutdownMediaTeardown();
     CoUninitialize();
@@ -156,38 +154,8 @@ int runCeilingChild(int argc, char **argv)
     settings.frameSize = cellSize(argc, argv);
     settings.decoders = optionValue(argc, argv, "--decoders", QStringLiteral("36")).toInt();
     settings.durationSec = optionValue(argc, argv, "--duration", QStringLiteral("60")).toDouble();
-    printResult(RunDecodeCeiling(settings));
+    PrintBenchResult(RunDecodeCeiling(settings));
     return 0;
-}
-
-// Runs this program again with args on the Qt platform given (offscreen
-// unless the environment names one) and returns the result it printed.
-QJsonObject runChild(const QStringList &args, const QString &platform = QString())
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!platform.isEmpty())
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    else if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), args);
-    constexpr int ChildLimitMs = 5 * 60 * 1000;
-    if (!child.waitForFinished(ChildLimitMs)) {
-        child.kill();
-        child.waitForFinished();
-        return {{QStringLiteral("error"), QStringLiteral("the measurement did not finish")}};
-    }
-    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(ResultPrefix))
-            return QJsonDocument::fromJson(line.mid(qstrlen(ResultPrefix))).object();
-    }
-    const QByteArray err = child.readAllStandardError().right(600);
-    return {{QStringLiteral("error"), QStringLiteral("no result (exit %1): %2")
-                                          .arg(child.exitCode())
-                                          .arg(QString::fromLocal8Bit(err).simplified())}};
 }
 
 QString loadAverage()
@@ -267,7 +235,7 @@ int runParent(int argc, char **argv)
                                       parser.value(QStringLiteral("seconds"))};
                 if (n == 6)
                     tableArgs << QStringLiteral("--speed");
-                QJsonObject table = runChild(tableArgs, platform);
+                QJsonObject table = RunBenchChild(tableArgs, platform);
                 table[QStringLiteral("platform")] = platform;
                 table[QStringLiteral("load")] = loadAverage();
                 QJsonObject plain, ceiling;
@@ -276,11 +244,11 @@ int runParent(int argc, char **argv)
                                              .arg(std::max(1, table[QStringLiteral("cell_w")].toInt()))
                                              .arg(std::max(1, table[QStringLiteral("cell_h")].toInt()));
                     err << w.label << " " << n << "x" << n << ": plain decoding..." << Qt::endl;
-                    plain = runChild({QStringLiteral("--plain"), path, QStringLiteral("--cell"), cell,
+                    plain = RunBenchChild({QStringLiteral("--plain"), path, QStringLiteral("--cell"), cell,
                                       QStringLiteral("--frames"), QString::number(w.plainFrames)});
                     err << w.label << " " << n << "x" << n << ": " << n * n << " plain decoders at once..."
                         << Qt::endl;
-                    ceiling = runChild({QStringLiteral("--ceiling"), path, QStringLiteral("--cell"), cell,
+                    ceiling = RunBenchChild({QStringLiteral("--ceiling"), path, QStringLiteral("--cell"), cell,
                                         QStringLiteral("--decoders"), QString::number(n * n),
                                         QStringLiteral("--duration"), QString::number(w.clip.seconds)});
                 }
@@ -294,7 +262,7 @@ int runParent(int argc, char **argv)
         const QString light = MakeBenchClip(LightClip(), parser.value(QStringLiteral("clips")), error);
         err << "50 quick commands on the light clip..." << Qt::endl;
         report[QStringLiteral("burst")] =
-            light.isEmpty() ? QJsonObject{{QStringLiteral("error"), error}} : runChild({QStringLiteral("--burst"), light});
+            light.isEmpty() ? QJsonObject{{QStringLiteral("error"), error}} : RunBenchChild({QStringLiteral("--burst"), light});
     }
     report[QStringLiteral("load_after")] = loadAverage();
 
@@ -322,5 +290,9 @@ int main(int argc, char **argv)
         return runCeilingChild(argc, argv);
     if (hasOption(argc, argv, "--burst"))
         return runBurstChild(argc, argv);
+    if (hasOption(argc, argv, "--sheet-child"))
+        return RunSheetChild(argc, argv);
+    if (hasOption(argc, argv, "--sheets"))
+        return RunSheetBench(argc, argv);
     return runParent(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "bench/TableRun.h"
 
+#include "app/SaveDialog.h"
 #include "app/TForm1.h"
 #include "app/widgets/TProgressBar.h"
 #include "bench/BenchWindow.h"
@@ -8,6 +9,7 @@
 #include "engine/Truncate.h"
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/video/VideoWindow.h"
+#include "table/PictureSaver.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -348,6 +350,18 @@ QJsonObject RunTable(const TableRunSettings &settings)
     const double windowStart = MonotonicSeconds();
     ticks.recording = true;
 
+    double saveStart = -1.0, saveEnd = -1.0;
+    bool saved = false;
+    if (!settings.savePicture.isEmpty()) {
+        SetSaveChooser([path = settings.savePicture](QWidget *, const QString &) { return std::optional<QString>(path); });
+        QObject::connect(form.PictureSaver1, &PictureSaver::finished, [&](bool ok, const QString &, const QString &) {
+            saveEnd = MonotonicSeconds();
+            saved = ok;
+        });
+        saveStart = MonotonicSeconds();
+        form.Savepicture1Click();
+    }
+
     // Cell positions once a second, the last at the end of the play time.
     std::vector<double> spreads;
     for (double at = opened + settings.warmupSec + 1.0; at < opened + settings.playSec; at += 1.0) {
@@ -378,6 +392,16 @@ QJsonObject RunTable(const TableRunSettings &settings)
     std::vector<double> late;
     for (std::size_t k = 1; k < ticks.times.size(); ++k)
         late.push_back(std::max(0.0, ticks.times[k] - ticks.times[k - 1] - TickInterval));
+
+    if (saveStart >= 0.0) {
+        double lateWhileSaving = 0.0;
+        for (std::size_t k = 1; k < ticks.times.size(); ++k)
+            if (ticks.times[k] >= saveStart && (saveEnd < 0.0 || ticks.times[k - 1] <= saveEnd))
+                lateWhileSaving = std::max(lateWhileSaving, late[k - 1]);
+        out[QStringLiteral("saved")] = saved;
+        out[QStringLiteral("save_s")] = saveEnd >= 0.0 ? saveEnd - saveStart : -1.0;
+        out[QStringLiteral("late_while_saving_max_ms")] = lateWhileSaving * 1000.0;
+    }
 
     double meanFps = 0.0;
     for (double f : cellFps)

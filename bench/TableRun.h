@@ -17,6 +17,9 @@ struct TableRunSettings {
     // Every cell's new pictures in the result ("paints"): where to look when
     // a cell freezes.
     bool recordPaints = false;
+    // When set, File → Save picture… saves the table's picture here as the
+    // counting starts: save_s, and the timer's lateness while it was made.
+    QString savePicture;
 };
 
 // Runs in a process of its own (the peak memory is the process's) with a

@@ -2,8 +2,9 @@
 # nothing else. Time texts, number texts, guarded truncation, the shown
 # picture and frame sizes, a graph's time line, cell layout and hit test, progress and seek
 # figures and the texts of the time under the pointer and of the cells' names,
-# the first window fitted to the screen, letterbox, volume and rate figures,
-# the cells' sound levels, PulseAudio channel levels,
+# the cells' moments and a contact sheet's picture size, the first window
+# fitted to the screen, letterbox, volume and rate figures, the cells' sound
+# levels, PulseAudio channel levels,
 # which pipeline a table's cell takes over at the loop, and whether a table's
 # cells land at their targets in time.
 #
@@ -34,6 +35,7 @@ target_sources(tessaplay_figures PRIVATE
   ${tessaplay_source_root}/sound/SoundFigures.cpp
   ${tessaplay_source_root}/table/CellLayout.cpp
   ${tessaplay_source_root}/table/CellTexts.cpp
+  ${tessaplay_source_root}/table/CellMoments.cpp
   ${tessaplay_source_root}/table/ProgressFigures.cpp
 )
 # Includes name their file from the repository's root ("table/CellLayout.h").

@@ -15,11 +15,6 @@ QString NiceNumberView(std::int64_t n)
     return out.trimmed();
 }
 
-QString GetTimeForMovie(std::int32_t secs)
-{
-    return ClockText(secs) + QLatin1String(" (") + NiceNumberView(secs) + QLatin1String(" sec)");
-}
-
 QString ClockText(std::int32_t secs)
 {
     QString text;
@@ -44,4 +39,9 @@ QString ClockText(std::int32_t secs)
 
     text += s > 9 ? QString::asprintf("%i", s) : QString::asprintf("0%i", s);
     return text;
+}
+
+QString GetTimeForMovie(std::int32_t secs)
+{
+    return ClockText(secs) + QLatin1String(" (") + NiceNumberView(secs) + QLatin1String(" sec)");
 }

@@ -38,5 +38,7 @@ source scripts/test-services.sh
 start_test_services
 trap stop_test_services EXIT
 
-QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+# The window remembers its size and table size between runs: the bench's
+# windows start from the design, whatever the user's own settings say.
+XDG_CONFIG_HOME="$TEST_RUNTIME_DIR/config" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
   build-bench/bench/tessaplay_bench --clips "${TESSAPLAY_BENCH_CLIPS:-$PWD/build-bench/clips}" "$@"

@@ -9,6 +9,7 @@
 #include "engine/Truncate.h"
 #include "engine/VideoSlots.h"
 #include "engine/media/com/Com.h"
+#include "table/CellMoments.h"
 
 #include <QListWidget>
 
@@ -66,7 +67,7 @@ void TForm1::Open2Click()
         // so every later cell is built at its final place and offset.
         const int n = s.ITEMS;
         for (int j = 1; j < n; ++j)
-            s.POSITION[j] = (static_cast<double>(j) * s.DurationSec) / static_cast<double>(n);
+            s.POSITION[j] = CellStartOffset(j, s.DurationSec, n);
 
         StatusBar1->setPanelText(2, QString());
         StatusBar1->setPanelText(3, QStringLiteral("Duration: ") + GetTimeForMovie(TruncToInt(s.DurationSec)));

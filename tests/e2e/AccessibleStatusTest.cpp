@@ -9,11 +9,6 @@
 #include "tests/support/PollUntil.h"
 #include "tests/support/X11Windows.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -26,10 +21,8 @@ namespace {
 TEST(AccessibleStatus, ADurationOpenedFromTheCommandLineIsReadThroughAtSpi)
 {
     X11Windows x11;
-    if (!x11.connected())
-        GTEST_SKIP() << "no X display; run through scripts/test.sh";
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no session bus; scripts/test-services.sh starts one";
+    if (const char *why = WhyNoDesktopForAtSpi(x11.connected()))
+        GTEST_SKIP() << why;
 
     MediaClips clips;
     ClipRecipe recipe = H264AacMp4Recipe();
@@ -47,12 +40,7 @@ TEST(AccessibleStatus, ADurationOpenedFromTheCommandLineIsReadThroughAtSpi)
         << reader.error().toStdString();
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TESSAPLAY_EXE), {clip});
+    StartAccessibleProgram(program, QStringLiteral(TESSAPLAY_EXE), {clip});
     ASSERT_TRUE(program.waitForStarted(10000));
 
     const auto window = x11.waitForWindow("Tessaplay (lite version)", 60s);

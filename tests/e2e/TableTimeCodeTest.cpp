@@ -10,6 +10,7 @@
 #include "app/widgets/TPageControl.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
+#include "engine/media/video/VideoWindow.h"
 #include "table/MiddleButton.h"
 #include "tests/support/MediaClips.h"
 #include "tests/support/PollUntil.h"
@@ -443,6 +444,10 @@ TEST_F(PictureEndsBeforeSound, TheTableKeepsLooping)
     const double segment = static_cast<double>(shape.seconds) / shape.cells();
     for (int loop = 1; loop <= 5; ++loop)
         ASSERT_TRUE(WaitForLoop(segment)) << "the table stood still before loop " << loop;
+    // The cells past the picture's end are black, but the film is whole:
+    // none of them says it is damaged.
+    for (const VideoWindow *w : form->Panel1->findChildren<VideoWindow *>())
+        EXPECT_EQ(w->accessibleDescription().toStdString(), "");
 }
 
 } // namespace

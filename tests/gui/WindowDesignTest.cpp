@@ -95,7 +95,7 @@ TEST_F(WindowDesign, MenusHoldTheirItemsInDesignOrder)
         return out;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(form->File1), (V{"Open1", "Recent1", "N2", "Clear1", "N1", "Exit1"}));
+    EXPECT_EQ(names(form->File1), (V{"Open1", "Recent1", "Savepicture1", "Savelabels1", "N2", "Clear1", "N1", "Exit1"}));
     EXPECT_EQ(names(form->able1), (V{"N2x21", "N3x31", "N4x41", "N5x51", "N6x61", "N11", "Soundfrom1"}));
     EXPECT_EQ(names(form->Soundfrom1), (V{"Everycell1", "Chosencell1", "Nocell1"}));
     EXPECT_EQ(names(form->View1), (V{"FullScreen1"}));

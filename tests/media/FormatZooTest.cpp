@@ -7,6 +7,7 @@
 #include "engine/Truncate.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
+#include "tests/support/FormatZoo.h"
 #include "tests/support/MarkedPicture.h"
 #include "tests/support/TimeCodeFrames.h"
 
@@ -19,113 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Every clip shows the marked picture (MarkedPicture.h), drawn at the size
-// it is shown at and stored however the row says.
-ClipRecipe zooClip(const char *fileName, const char *video, const char *sound, QStringList filters = {},
-                   QStringList output = {}, int shownWidth = 320, int shownHeight = 240, int fps = 25)
-{
-    return {.fileName = QString::fromLatin1(fileName),
-            .videoCodec = QString::fromLatin1(video),
-            .audioCodec = QString::fromLatin1(sound),
-            .fps = fps,
-            .seconds = 2.0,
-            .keyframeInterval = 12,
-            .videoFilters = std::move(filters),
-            .outputArgs = std::move(output),
-            .videoSource = MarkedPictureSource(shownWidth, shownHeight, fps, 2.0)};
-}
-
-// A DVD picture: PAL 720 x 576, 16:9 through pixels of 64:45, interlaced
-// top field first, MPEG-2 with MPEG audio in a VOB.
-ClipRecipe interlacedDvdVob()
-{
-    return zooClip("interlaced_dvd.vob", "mpeg2video", "mp2", {QStringLiteral("scale=720:576,setsar=64/45")},
-                   {QStringLiteral("-flags"), QStringLiteral("+ilme+ildct"), QStringLiteral("-top"), QStringLiteral("1"),
-                    QStringLiteral("-aspect"), QStringLiteral("16:9"), QStringLiteral("-b:v"), QStringLiteral("3M")},
-                   1024, 576);
-}
-
-// Stored on its side and marked with the rotation that shows it upright.
-ClipRecipe rotatedClip(const char *fileName, const char *video, const char *transpose, int rotation,
-                       QStringList output = {})
-{
-    ClipRecipe r = zooClip(fileName, video, "aac", {QStringLiteral("transpose=%1").arg(QLatin1String(transpose))},
-                           std::move(output), 180, 320);
-    r.displayRotation = rotation;
-    return r;
-}
-
-struct ZooCase {
-    const char *name;
-    ClipRecipe (*recipe)();
-    long shownWidth; // the size the picture is shown at
-    long shownHeight;
-};
-
-void PrintTo(const ZooCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-const ZooCase zoo[] = {
-    {"InterlacedDvdVob", interlacedDvdVob, 1024, 576},
-    {"AnamorphicMp4",
-     [] {
-         return zooClip("anamorphic.mp4", "libx264", "aac", {QStringLiteral("scale=720:576,setsar=64/45")}, {}, 1024,
-                        576);
-     },
-     1024, 576},
-    // GStreamer reads this one's matrix as a quarter turn clockwise, the way
-    // phones held upright write it; the next one turns the other way.
-    {"PhoneRotatedMp4", PhoneRotatedMp4Recipe, 180, 320},
-    {"RotatedOtherWayMp4", [] { return rotatedClip("rotated_other_way.mp4", "libx264", "clock", 90); }, 180, 320},
-    // A phone's own film: HEVC in a QuickTime file, tagged as phones tag it,
-    // held upright.
-    {"PhoneHevcMov",
-     [] {
-         return rotatedClip("phone_hevc.mov", "libx265", "cclock", 270, {QStringLiteral("-tag:v"), QStringLiteral("hvc1")});
-     },
-     180, 320},
-    // Ten-bit HEVC, as films copied from discs often are.
-    {"Hevc10BitMkv",
-     [] {
-         return zooClip("hevc_10bit.mkv", "libx265", "aac", {}, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p10le")});
-     },
-     320, 240},
-    {"Av1OpusWebm", [] { return zooClip("av1_opus.webm", "libaom-av1", "libopus"); }, 320, 240},
-    {"Av1AacMp4", [] { return zooClip("av1_aac.mp4", "libaom-av1", "aac"); }, 320, 240},
-    {"Qcif3gp",
-     [] {
-         return zooClip("qcif.3gp", "h263", "aac", {QStringLiteral("scale=176:144,setsar=12/11")},
-                        {QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000")}, 192,
-                        144, 15);
-     },
-     192, 144},
-    {"WindowsMediaWmv", [] { return zooClip("windows_media.wmv", "wmv2", "wmav2"); }, 320, 240},
-    {"WindowsMediaAsf", [] { return zooClip("windows_media.asf", "wmv2", ""); }, 320, 240},
-    {"XvidAvi",
-     [] { return zooClip("xvid.avi", "mpeg4", "libmp3lame", {}, {QStringLiteral("-vtag"), QStringLiteral("xvid")}); },
-     320, 240},
-    {"MjpegAvi",
-     [] {
-         return zooClip("mjpeg.avi", "mjpeg", "pcm_s16le", {}, {QStringLiteral("-pix_fmt"), QStringLiteral("yuvj420p")});
-     },
-     320, 240},
-    {"Mpeg1Mpg", [] { return zooClip("mpeg1.mpg", "mpeg1video", "mp2"); }, 320, 240},
-    {"VideoCdDat",
-     [] { return zooClip("video_cd.dat", "mpeg1video", "mp2", {}, {QStringLiteral("-f"), QStringLiteral("mpeg")}); },
-     320, 240},
-    {"Mpeg2Vob", [] { return zooClip("mpeg2.vob", "mpeg2video", "ac3"); }, 320, 240},
-    {"H264Ac3Mkv", [] { return zooClip("h264_ac3.mkv", "libx264", "ac3"); }, 320, 240},
-    {"H264AacMov", [] { return zooClip("h264_aac.mov", "libx264", "aac"); }, 320, 240},
-    {"FlashFlv",
-     [] { return zooClip("flash.flv", "flv", "libmp3lame", {}, {QStringLiteral("-ar"), QStringLiteral("44100")}); }, 320,
-     240},
-    {"H264AacTs", [] { return zooClip("h264_aac.ts", "libx264", "aac"); }, 320, 240},
-    {"Vp8VorbisWebm", [] { return zooClip("vp8_vorbis.webm", "libvpx", "libvorbis"); }, 320, 240},
-    {"TheoraVorbisOgv", [] { return zooClip("theora_vorbis.ogv", "libtheora", "libvorbis"); }, 320, 240},
-};
 
 // The window a picture of this size gets when fitted into a box of
 // `side` x `side`, as the layout fits it into a cell.
@@ -199,7 +93,7 @@ TEST_P(FormatZoo, OpensUprightInItsDisplayAspect)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Collection, FormatZoo, ::testing::ValuesIn(zoo),
+INSTANTIATE_TEST_SUITE_P(Collection, FormatZoo, ::testing::ValuesIn(FormatZooFilms()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Interlaced pictures are scaled field by field; a window that has no size
@@ -208,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Collection, FormatZoo, ::testing::ValuesIn(zoo),
 // shrunk main window makes cells tiny.
 TEST(InterlacedDvd, SurvivesWindowsThatAreEmptyTinyOrSizedLate)
 {
-    const QString path = ClipPath(interlacedDvdVob());
+    const QString path = ClipPath(InterlacedDvdVobRecipe());
     ASSERT_FALSE(path.isEmpty());
     const std::array<QSize, 8> tiny{QSize(0, 0), QSize(1, 1), QSize(2, 1), QSize(1, 3),
                                     QSize(7, 2), QSize(15, 15), QSize(400, 1), QSize(0, 0)};
@@ -249,7 +143,7 @@ TEST(InterlacedDvd, SurvivesWindowsThatAreEmptyTinyOrSizedLate)
 // their owner first and their size a moment later.
 TEST(InterlacedDvd, ATableWhoseWindowsGetTheirSizeLateShowsEveryCell)
 {
-    const QString path = ClipPath(interlacedDvdVob());
+    const QString path = ClipPath(InterlacedDvdVobRecipe());
     ASSERT_FALSE(path.isEmpty());
     constexpr int Cells = 4;
     QWidget panel;

@@ -14,12 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,18 +31,29 @@ namespace {
 
 constexpr int ClipSeconds = 10;
 
-QString cutFaststartClip()
+// The clip with its index in front, copied to a file of the test's own
+// that it may damage.
+QString copyOfFaststartClip(const QString &name)
 {
     ClipRecipe r = H264AacMp4Recipe();
     r.fileName = QStringLiteral("index_in_front_for_table.mp4");
     r.outputArgs = {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
     const QString whole = ClipPath(r);
-    const QString cut = QDir(Clips().folder()).filePath(QStringLiteral("cut_at_30_percent.mp4"));
-    QFile::remove(cut);
-    if (whole.isEmpty() || !QFile::copy(whole, cut))
-        return QString();
-    const qint64 keep = TruncToInt64(static_cast<double>(QFile(cut).size()) * 0.3);
-    return ::truncate(QFile::encodeName(cut).constData(), keep) == 0 ? cut : QString();
+    const QString copy = QDir(Clips().folder()).filePath(name);
+    QFile::remove(copy);
+    return !whole.isEmpty() && QFile::copy(whole, copy) ? copy : QString();
+}
+
+// Where a film's data ends when its file is cut at 30 %.
+qint64 thirtyPercentOf(const QString &path)
+{
+    return TruncToInt64(static_cast<double>(QFile(path).size()) * 0.3);
+}
+
+QString cutFaststartClip()
+{
+    const QString cut = copyOfFaststartClip(QStringLiteral("cut_at_30_percent.mp4"));
+    return !cut.isEmpty() && ::truncate(QFile::encodeName(cut).constData(), thirtyPercentOf(cut)) == 0 ? cut : QString();
 }
 
 class TableOfABrokenFile : public RealWindowFixture {
@@ -94,5 +107,86 @@ TEST_F(TableOfABrokenFile, LoopsOnTimeWhileItsLastCellHasNoData)
     // After the loop the first cell plays its data again, and the last has none.
     EXPECT_TRUE(PollUntil([&] { return showsPicture(0) && !showsPicture(last); }, 20s));
 }
+
+// A film that turns out to be damaged or cut while the table plays, or was
+// cut before it opened: each cell left black for want of data says so on
+// its picture and in its accessible description, with the moment from which
+// the damage stands ("Damaged after 0:00:03"), and no box asks for a click.
+enum class Damage { CutBeforeOpening, CutWhilePlaying, OverwrittenWhilePlaying };
+
+struct DamageCase {
+    const char *name;
+    Damage damage;
+};
+
+void PrintTo(const DamageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DamagedWhileShown : public TableOfABrokenFile, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    // Cuts the file at 30 %, or writes noise over everything past it.
+    static bool damage(const QString &path, Damage how)
+    {
+        QFile file(path);
+        const qint64 from = thirtyPercentOf(path);
+        if (how == Damage::CutWhilePlaying)
+            return ::truncate(QFile::encodeName(path).constData(), from) == 0;
+        if (!file.open(QIODevice::ReadWrite) || !file.seek(from))
+            return false;
+        std::mt19937 noise(7);
+        QByteArray bytes(static_cast<int>(file.size() - from), Qt::Uninitialized);
+        for (char &b : bytes)
+            b = static_cast<char>(noise());
+        return file.write(bytes) == bytes.size();
+    }
+
+    // The notice of cell i, empty when it says nothing.
+    QString notice(int i) const
+    {
+        const VideoWindow *w = cellWindow(i);
+        return w ? w->accessibleDescription() : QString();
+    }
+};
+
+TEST_P(DamagedWhileShown, ItsBlackCellsSayFromWhen)
+{
+    const bool cutFirst = GetParam().damage == Damage::CutBeforeOpening;
+    const QString path = cutFirst ? cutFaststartClip() : copyOfFaststartClip(QStringLiteral("damaged_while_shown.mp4"));
+    ASSERT_FALSE(path.isEmpty());
+    form->N2x21Click();
+    OpenFromList(path);
+    ASSERT_TRUE(player.OPENED) << FirstMessage();
+    form->Timer1->start();
+    const int last = player.ITEMS - 1; // starts at 7.5 s, well past the damage
+    if (!cutFirst) {
+        ASSERT_TRUE(PollUntil([&] { return showsPicture(last); }, 20s)) << "the last cell showed nothing";
+        ASSERT_TRUE(damage(path, GetParam().damage));
+    }
+
+    // Past the damage, the cells go black and say so, at the latest when
+    // the loop seeks them again. The moment said is the earliest that any
+    // cell found where its data gave out, and comes down to where the
+    // film's data ends, at 30 %, near 3 s; every black cell says the same.
+    const QRegularExpression damagedAfter(QStringLiteral("^Damaged after 0:00:(\\d\\d)$"));
+    const auto noticeOf = [&](int i) { return showsPicture(i) ? QString() : notice(i); };
+    const auto secondsSaid = [&](int i) {
+        const QRegularExpressionMatch m = damagedAfter.match(noticeOf(i));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    EXPECT_TRUE(PollUntil([&] {
+        const int said = secondsSaid(last);
+        return said >= 2 && said <= 4 && noticeOf(last - 1) == noticeOf(last);
+    }, 30s)) << "cell " << last - 1 << " says \"" << noticeOf(last - 1).toStdString() << "\", cell " << last
+             << " \"" << noticeOf(last).toStdString() << "\"";
+    EXPECT_TRUE(messages.empty()) << FirstMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedWhileShown,
+                         ::testing::Values(DamageCase{"CutBeforeOpening", Damage::CutBeforeOpening},
+                                           DamageCase{"CutWhilePlaying", Damage::CutWhilePlaying},
+                                           DamageCase{"OverwrittenWhilePlaying", Damage::OverwrittenWhilePlaying}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

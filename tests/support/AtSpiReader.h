@@ -1,7 +1,8 @@
 // A client of the accessibility bus (AT-SPI), found through the session bus
-// as assistive technology finds it: reads names, descriptions and children of
-// a running program's accessible objects and hears the events a screen reader
-// listens for. For tests that drive the real program from outside.
+// as assistive technology finds it: it finds the program's objects by name,
+// description or role, reads their names, descriptions, children, states and
+// extents, hears the events a screen reader listens for and runs their
+// actions. For tests that drive the real program from outside.
 #pragma once
 
 #include <QDBusArgument>
@@ -11,11 +12,24 @@
 #include <QDBusVariant>
 #include <QList>
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
+
+// Why a test of the real window cannot run here (no X display, no session
+// bus for the accessibility bus); null when it can.
+inline const char *WhyNoDesktopForAtSpi(bool displayConnected)
+{
+    if (!displayConnected)
+        return "no X display; run through scripts/test.sh";
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return "no session bus; scripts/test-services.sh starts one";
+    return nullptr;
+}
 
 struct Accessible {
     QString service;
@@ -178,6 +192,50 @@ public:
         return find(root, "Name", name, false);
     }
 
+    // The role's name, as a screen reader says it ("push button", "text").
+    QString roleName(const Accessible &object)
+    {
+        return call(object.service, object.path, QStringLiteral("org.a11y.atspi.Accessible"),
+                    QStringLiteral("GetRoleName"), {})
+            .arguments()
+            .value(0)
+            .toString();
+    }
+
+    // Every object below root, breadth first, for which `matches` holds.
+    QList<Accessible> findAll(const Accessible &root, const std::function<bool(const Accessible &)> &matches)
+    {
+        QList<Accessible> found;
+        QList<Accessible> queue{root};
+        for (int visited = 0; !queue.isEmpty() && visited < 4000; ++visited) {
+            const Accessible object = queue.takeFirst();
+            if (matches(object))
+                found.append(object);
+            queue.append(children(object));
+        }
+        return found;
+    }
+
+    // Runs the object's first action ("press", "click", "toggle"), as a
+    // screen reader's user does. The answer is not waited for: an action that
+    // opens a modal dialog answers only when the dialog closes.
+    bool doAction(const Accessible &object, int index = 0)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path,
+                                                              QStringLiteral("org.a11y.atspi.Action"),
+                                                              QStringLiteral("DoAction"));
+        message.setArguments({index});
+        return bus_.send(message);
+    }
+
+    // Replaces an editable text's contents.
+    bool setText(const Accessible &object, const QString &text)
+    {
+        const QDBusMessage answer = call(object.service, object.path, QStringLiteral("org.a11y.atspi.EditableText"),
+                                         QStringLiteral("SetTextContents"), {text});
+        return answer.type() == QDBusMessage::ReplyMessage && answer.arguments().value(0).toBool();
+    }
+
 private:
     QList<Accessible> find(const Accessible &root, const char *what, const QString &value, bool firstOnly)
     {
@@ -207,3 +265,16 @@ private:
     QString error_;
 };
 
+// Starts the program as a desktop starts it, on the X display with its
+// accessibility bridge on, with `extra` added to its environment.
+inline void StartAccessibleProgram(QProcess &program, const QString &executable, const QStringList &arguments,
+                                   const QProcessEnvironment &extra = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    env.insert(extra);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(executable, arguments);
+}

@@ -30,6 +30,13 @@ ClipRecipe WithBars(ClipRecipe recipe, int bits)
     return recipe;
 }
 
+ClipRecipe WithBarsFirst(ClipRecipe recipe, int bits)
+{
+    recipe.videoFilters.prepend(BarsFilter(bits));
+    recipe.fileName.prepend(QStringLiteral("timecode_"));
+    return recipe;
+}
+
 ClipRecipe Recipe(int fps, int seconds, int keyframeInterval)
 {
     ClipRecipe r = H264AacMp4Recipe();

@@ -21,6 +21,11 @@ QString BarsFilter(int bits = Bits);
 // recipe with its pictures replaced by the bars.
 ClipRecipe WithBars(ClipRecipe recipe, int bits = Bits);
 
+// recipe with its pictures replaced by the bars before its own filters
+// (scaling, pixel aspect, turning) store them as it stores its picture;
+// the file is named for the bars.
+ClipRecipe WithBarsFirst(ClipRecipe recipe, int bits = Bits);
+
 // H.264 with AAC sound in MP4, key frames every keyframeInterval frames,
 // with as many bars as its frame numbers need.
 ClipRecipe Recipe(int fps, int seconds, int keyframeInterval);

@@ -19,3 +19,11 @@ HRESULT CheckMediaFile(const QString &path)
         return VFW_E_UNSUPPORTED_STREAM;
     return S_OK;
 }
+
+GCharPtr FileUriOf(const QString &path)
+{
+    GError *rawError = nullptr;
+    GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
+    const GErrorPtr error(rawError);
+    return uri;
+}

@@ -17,6 +17,7 @@
 #include "engine/media/gst/StillPicture.h"
 #include "engine/media/gst/StreamingTasks.h"
 #include "engine/media/pulse/AudioSink.h"
+#include "engine/media/video/FilmDamage.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/VideoEndWatch.h"
 #include "engine/media/video/VideoSinkBin.h"
@@ -24,7 +25,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -128,6 +128,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
     if (!known)
         RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_});
     path_ = path;
+    mailbox_->setFilm(static_cast<GstClockTime>(firstPictureNs_), FilmDamageOf(path));
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
     enter(PipelinePhase::Landed);
@@ -136,9 +137,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
 
 HRESULT PlaybinPipeline::build(const QString &path)
 {
-    GError *rawError = nullptr;
-    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
-    const GErrorPtr error(rawError);
+    const GCharPtr uri = FileUriOf(path);
     if (!uri)
         return VFW_E_NOT_FOUND;
 
@@ -172,10 +171,10 @@ HRESULT PlaybinPipeline::build(const QString &path)
     KeepLatenessReportsWhileLineStands(videoSink_->sink(), catchUp_);
     ShowKeyFramesTooLateForTheSink(videoSink_->sink(), playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_,
                                    showAtOnce());
-    BlankWhenVideoEndsEarly(videoSink_->sink(), mailbox_);
+    BlankWhenVideoEndsEarly(videoSink_->sink(), audioSink_.get(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
     // A failed pipeline's last picture is from another moment at once.
-    KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blank(); });
+    KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blankDamaged(); });
     return S_OK;
 }
 

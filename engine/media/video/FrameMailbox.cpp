@@ -1,5 +1,8 @@
 #include "engine/media/video/FrameMailbox.h"
 
+#include "engine/media/video/FilmDamage.h"
+#include "engine/media/video/FrameImage.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -19,6 +22,8 @@ void FrameMailbox::put(GstSamplePtr sample)
         if (!open())
             return; // from before a seek still on its way
         const bool wasEmpty = !slot_ && !blank_;
+        lastPut_ = SampleStreamTime(sample.get());
+        damaged_ = false;
         replaced = std::exchange(slot_, std::move(sample));
         if (wasEmpty && slot_ && notify_)
             notify_();
@@ -43,6 +48,57 @@ void FrameMailbox::blank()
         notify_();
 }
 
+void FrameMailbox::blankDamaged(GstClockTime after)
+{
+    GstClockTime moment = GST_CLOCK_TIME_NONE;
+    std::shared_ptr<FilmDamage> damage;
+    {
+        std::lock_guard lock(mutex_);
+        damaged_ = true;
+        const GstClockTime at = GST_CLOCK_TIME_IS_VALID(after) ? after : lastPut_;
+        if (GST_CLOCK_TIME_IS_VALID(at))
+            moment = at > filmStart_ ? at - filmStart_ : 0;
+        damage = damage_;
+    }
+    blank();
+    // Outside the lock: the record tells every picture of the file.
+    if (damage)
+        damage->found(moment);
+}
+
+std::optional<GstClockTime> FrameMailbox::damagedAfter()
+{
+    std::shared_ptr<FilmDamage> damage;
+    {
+        std::lock_guard lock(mutex_);
+        if (!damaged_)
+            return std::nullopt;
+        damage = damage_;
+    }
+    return damage ? damage->earliest() : GST_CLOCK_TIME_NONE;
+}
+
+void FrameMailbox::setFilm(GstClockTime start, std::shared_ptr<FilmDamage> damage)
+{
+    {
+        std::lock_guard lock(mutex_);
+        filmStart_ = start;
+        damage_ = damage;
+    }
+    if (damage)
+        damage->watch(shared_from_this());
+}
+
+void FrameMailbox::damageMoved()
+{
+    std::lock_guard lock(mutex_);
+    if (!damaged_ || blank_)
+        return;
+    blank_ = true;
+    if (notify_)
+        notify_();
+}
+
 bool FrameMailbox::takeBlank()
 {
     std::lock_guard lock(mutex_);
@@ -54,6 +110,7 @@ quint64 FrameMailbox::awaitSeek()
     GstSamplePtr dropped;
     std::lock_guard lock(mutex_);
     dropped = std::move(slot_);
+    lastPut_ = GST_CLOCK_TIME_NONE;
     return ++awaited_;
 }
 

@@ -15,9 +15,13 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
-class FrameMailbox {
+class FilmDamage;
+
+class FrameMailbox : public std::enable_shared_from_this<FrameMailbox> {
 public:
     // Called on the streaming thread, with the mailbox locked, when a frame
     // lands in the empty slot. It must only post work to the GUI thread.
@@ -36,9 +40,24 @@ public:
     // Any thread: the picture goes black; a frame waiting is dropped. Frames
     // put afterwards show again.
     void blank();
+    // Any thread: the same, because the film's data is damaged or ends short
+    // after stream time `after` (none: after the last frame put). The
+    // window says so until frames come again.
+    void blankDamaged(GstClockTime after = GST_CLOCK_TIME_NONE);
     // GUI thread: whether the picture went black since the last call. A
     // frame taken afterwards came later.
     bool takeBlank();
+    // GUI thread: while the picture is black for damage, where in the film
+    // (its own time, FirstPicture.h) the damage begins, the earliest any
+    // graph of the file found; GST_CLOCK_TIME_NONE when that is not known.
+    // None while it is not black for damage.
+    std::optional<GstClockTime> damagedAfter();
+    // GUI thread: where the film's time starts on the streams' time, and
+    // where its damage is kept.
+    void setFilm(GstClockTime start, std::shared_ptr<FilmDamage> damage);
+    // Any thread: the file's earliest damage moved: a picture black for
+    // damage says the new moment.
+    void damageMoved();
     // GUI thread: a seek is on its way. Drops the waiting frame and refuses
     // frames until the seek with the returned number has flushed the sink.
     quint64 awaitSeek();
@@ -59,4 +78,9 @@ private:
     quint64 awaited_ = 0; // the newest seek asked for
     quint64 starting_ = 0; // the seek being made
     quint64 passed_ = 0;  // the newest seek whose flush reached the sink
+    // Stream time of the newest frame put, and of the damage once found.
+    GstClockTime lastPut_ = GST_CLOCK_TIME_NONE;
+    bool damaged_ = false;
+    GstClockTime filmStart_ = 0;
+    std::shared_ptr<FilmDamage> damage_;
 };

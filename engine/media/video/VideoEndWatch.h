@@ -4,6 +4,11 @@
 // came from another moment. A watch on the video sink's input turns the
 // picture black then, in the streaming thread, as the end arrives, paused
 // or running. A film played to its end keeps its last picture.
+//
+// When the sound ends short too (or there is none), the film's data ends
+// there: the file is cut or damaged, and the black picture says so and from
+// when. A film whose picture alone ends early (a closing piece of music)
+// stays black without a word.
 #pragma once
 
 #include <gst/gst.h>
@@ -12,5 +17,6 @@
 
 class FrameMailbox;
 
-// Watches the input of `sink` for as long as the sink lives.
-void BlankWhenVideoEndsEarly(GstElement *sink, std::shared_ptr<FrameMailbox> mailbox);
+// Watches the inputs of `videoSink` and `soundSink` (may be null) for as
+// long as the sinks live.
+void BlankWhenVideoEndsEarly(GstElement *videoSink, GstElement *soundSink, std::shared_ptr<FrameMailbox> mailbox);

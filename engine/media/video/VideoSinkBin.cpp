@@ -4,6 +4,7 @@
 #include "engine/media/video/FrameImage.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/FrameSize.h"
+#include "engine/media/video/UprightScaler.h"
 
 #include <gst/app/gstappsink.h>
 
@@ -53,16 +54,6 @@ GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
     return leaveSample(gst_app_sink_pull_sample(sink), mailbox);
 }
 
-// The converter takes any picture the decoder gives, so a new frame size
-// stops at the converter: the request to renegotiate is not passed on to
-// the decoder, which would otherwise set up new buffers each time and copy
-// every frame it decodes into them.
-GstPadProbeReturn keepDecoderFormat(GstPad *, GstPadProbeInfo *info)
-{
-    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-    return event && GST_EVENT_TYPE(event) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
-}
-
 // A seek's flush reaching the sink: what comes after it belongs to the seek.
 GstPadProbeReturn noteFlush(FrameMailbox &mailbox, GstPadProbeInfo *info)
 {
@@ -77,53 +68,14 @@ void releaseMailbox(gpointer mailbox)
     delete static_cast<std::shared_ptr<FrameMailbox> *>(mailbox);
 }
 
-GstCapsPtr frameCaps(QSize frame)
-{
-    return GstCapsPtr(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, FramePixelFormatName(), "width",
-                                          G_TYPE_INT, frame.width(), "height", G_TYPE_INT, frame.height(), nullptr));
-}
-
 } // namespace
 
 VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
 {
-    GstElementPtr scaler(gst_bin_new("tessaplay-video-scaler"));
-    gst_object_ref_sink(scaler.get());
-    GstElementPtr deinterlace = MakeElement("deinterlace");
-    GstElementPtr convert = MakeElement("videoconvertscale");
-    GstElementPtr filter = MakeElement("capsfilter");
-    GstElementPtr flip = MakeElement("videoflip");
+    UprightScaler scaler = MakeUprightScaler("tessaplay-video-scaler", FrameSizeForWindow(QSize()));
     GstElementPtr sink = MakeElement("appsink");
-    if (!deinterlace || !convert || !filter || !flip || !sink)
+    if (!scaler.bin || !sink)
         return;
-
-    // Frames marked interlaced are rebuilt from their top field alone: one
-    // cheap pass, no frames held back, the frame rate unchanged, and the
-    // scaler only ever sees progressive pictures. Progressive frames pass
-    // untouched.
-    gst_util_set_object_arg(G_OBJECT(deinterlace.get()), "fields", "top");
-    gst_util_set_object_arg(G_OBJECT(deinterlace.get()), "method", "linear");
-
-    // The window does the letterboxing: fill the frame, no borders.
-    g_object_set(convert.get(), "add-borders", FALSE, nullptr);
-    // Nor does the scaler drop the late frames it is given.
-    g_object_set(convert.get(), "qos", FALSE, nullptr);
-    // Each plane is scaled straight to the window's size: resampling the
-    // colour planes to full size first would cost as much again as the
-    // scaling and shows no difference in a picture this much smaller.
-    gst_util_set_object_arg(G_OBJECT(convert.get()), "chroma-mode", "none");
-    // A new size is set from the GUI thread while frames stream: until it is
-    // negotiated, the size before it still passes, so a frame already on its
-    // way at the old size is not refused (which would stop the stream).
-    gst_util_set_object_arg(G_OBJECT(filter.get()), "caps-change-mode", "delayed");
-    g_object_set(filter.get(), "caps", frameCaps(FrameSizeForWindow(QSize())).get(), nullptr);
-    // Turns the picture as the stream's orientation tag says. It comes after
-    // the size is fixed, so a tag that arrives after the first caps only
-    // changes what the sink gets, which takes any size.
-    gst_util_set_object_arg(G_OBJECT(flip.get()), "video-direction", "auto");
-    // Nor does it drop late frames: on a busy table it dropped four in ten
-    // of the frames decoded and scaled, even where it turns nothing.
-    g_object_set(flip.get(), "qos", FALSE, nullptr);
     g_object_set(sink.get(), "qos", TRUE, "max-lateness", VideoSinkBin::MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 
@@ -137,19 +89,6 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new std::shared_ptr<FrameMailbox>(std::move(mailbox)),
                                releaseMailbox);
 
-    gst_bin_add_many(GST_BIN(scaler.get()), deinterlace.get(), convert.get(), filter.get(), flip.get(), nullptr);
-    if (!gst_element_link_many(deinterlace.get(), convert.get(), filter.get(), flip.get(), nullptr))
-        return;
-    GstPadPtr input(gst_element_get_static_pad(deinterlace.get(), "sink"));
-    GstPadPtr output(gst_element_get_static_pad(flip.get(), "src"));
-    GstPadPtr scalerInput(gst_element_get_static_pad(convert.get(), "sink"));
-    if (!input || !output || !scalerInput ||
-        !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("sink", input.get())) ||
-        !gst_element_add_pad(scaler.get(), gst_ghost_pad_new("src", output.get())))
-        return;
-    AddPadProbe(scalerInput.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat);
-
-    capsFilter_ = filter.get();
     scaler_ = std::move(scaler);
     sink_ = std::move(sink);
 }
@@ -173,10 +112,6 @@ void VideoSinkBin::setQuarterTurned(bool quarterTurned)
 
 void VideoSinkBin::applyFrameSize()
 {
-    // A new filter caps asks the converter upstream to renegotiate; it
-    // scales to the new size from its next frame.
-    if (!capsFilter_)
-        return;
     const QSize frame = FrameSizeForWindow(window_);
-    g_object_set(capsFilter_, "caps", frameCaps(quarterTurned_ ? frame.transposed() : frame).get(), nullptr);
+    SetScaledSize(scaler_, quarterTurned_ ? frame.transposed() : frame);
 }

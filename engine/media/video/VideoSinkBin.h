@@ -1,15 +1,14 @@
-// The picture end of a graph: interlaced frames are made progressive
-// (deinterlace, from the top field, only for frames marked interlaced), a
-// scaler (videoconvertscale) turns every frame into 32-bit pixels at the
-// video window's size right in the decoding thread, the small frame is
-// turned upright (videoflip, following the stream's orientation tag), and an
-// appsink leaves the newest one in the graph's mailbox. Only the sink drops
+// The picture end of a graph: the upright scaler (UprightScaler.h) turns
+// every frame into 32-bit pixels at the video window's size right in the
+// decoding thread, upright, and an appsink leaves the newest one in the
+// graph's mailbox. Only the sink drops
 // a frame for lateness (one more than two seconds late), and its QoS reports
 // let the decoder skip work under load.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PictureTimings.h"
+#include "engine/media/video/UprightScaler.h"
 
 #include <QSize>
 
@@ -38,7 +37,7 @@ public:
     explicit VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox);
 
     // For playbin's "video-filter" and "video-sink".
-    GstElement *scaler() const { return scaler_.get(); }
+    GstElement *scaler() const { return scaler_.bin.get(); }
     GstElement *sink() const { return sink_.get(); }
 
     // The video window's size in device pixels; frames are scaled to it from
@@ -55,9 +54,8 @@ public:
 private:
     void applyFrameSize();
 
-    GstElementPtr scaler_;
+    UprightScaler scaler_;
     GstElementPtr sink_;
-    GstElement *capsFilter_ = nullptr; // owned by scaler_
     QSize window_;
     bool sizeSet_ = false;
     bool quarterTurned_ = false;

@@ -1,11 +1,16 @@
 #include "engine/media/video/VideoWindow.h"
 
+#include "engine/TimeText.h"
 #include "engine/Truncate.h"
 #include "engine/media/gst/PictureTimings.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/FrameSize.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 VideoWindow::VideoWindow(std::shared_ptr<FrameMailbox> mailbox, QWidget *owner)
     : QWidget(owner), mailbox_(std::move(mailbox))
@@ -61,9 +66,13 @@ QSize VideoWindow::pixelSize() const
 
 void VideoWindow::takeFrame()
 {
-    if (mailbox_->takeBlank() && !frame_.image.isNull()) {
-        frame_ = FrameImage{};
-        update();
+    if (mailbox_->takeBlank()) {
+        if (!frame_.image.isNull()) {
+            frame_ = FrameImage{};
+            update();
+        }
+        if (const std::optional<GstClockTime> after = mailbox_->damagedAfter())
+            sayDamaged(DamageNotice(*after));
     }
     GstSamplePtr sample = mailbox_->take();
     if (!sample)
@@ -73,6 +82,25 @@ void VideoWindow::takeFrame()
         return;
     frame_ = std::move(next);
     framePainted_ = false;
+    sayDamaged(QString());
+    update();
+}
+
+QString DamageNotice(GstClockTime after)
+{
+    if (!GST_CLOCK_TIME_IS_VALID(after))
+        return QStringLiteral("Damaged");
+    const GstClockTime seconds = after / GST_SECOND;
+    return QStringLiteral("Damaged after ") +
+           ClockText(static_cast<std::int32_t>(std::min<GstClockTime>(seconds, G_MAXINT32)));
+}
+
+void VideoWindow::sayDamaged(const QString &notice)
+{
+    if (notice == notice_)
+        return;
+    notice_ = notice;
+    setAccessibleDescription(notice_);
     update();
 }
 
@@ -81,10 +109,15 @@ void VideoWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     // A window too small for a picture gets frames of the smallest size,
     // which it does not show: it has no picture yet.
-    if (frame_.image.isNull() || !WindowShowsPicture(pixelSize()))
+    if (frame_.image.isNull() || !WindowShowsPicture(pixelSize())) {
         painter.fillRect(rect(), Qt::black);
-    else
+        if (!notice_.isEmpty()) {
+            painter.setPen(QColor(220, 220, 220));
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, notice_);
+        }
+    } else {
         painter.drawImage(rect(), frame_.image);
+    }
     if (!framePainted_) {
         framePainted_ = true;
         ++paintedFrames_;

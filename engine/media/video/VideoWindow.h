@@ -1,6 +1,8 @@
 // A graph's video window: a plain child widget of the owner panel that
 // paints the newest frame from the graph's mailbox, black until one arrives
-// and whenever the graph has no picture for the moment.
+// and whenever the graph has no picture for the moment. Black because the
+// film is damaged or cut, it says so and from when, on the picture and in
+// its accessible description, without a box to close.
 // It takes no input: mouse events go to the panel underneath, as they would
 // reach the owner of a child video window.
 #pragma once
@@ -55,9 +57,16 @@ protected:
 
 private:
     void takeFrame();
+    // Shows and tells the notice on the black picture (empty: none).
+    void sayDamaged(const QString &notice);
 
     std::shared_ptr<FrameMailbox> mailbox_;
     FrameImage frame_;
     bool framePainted_ = true; // nothing new to count before the first frame
     quint64 paintedFrames_ = 0;
+    QString notice_;
 };
+
+// What a picture black for damage says: "Damaged after 0:00:27", from the
+// film's moment where the damage begins (GST_CLOCK_TIME_NONE: "Damaged").
+QString DamageNotice(GstClockTime after);

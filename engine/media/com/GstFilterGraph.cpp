@@ -1,6 +1,7 @@
 #include "engine/media/com/GstFilterGraph.h"
 
 #include "engine/media/com/MediaInterfaces.h"
+#include "engine/media/com/MediaUnits.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/gst/PlaybinPipeline.h"
@@ -85,7 +86,12 @@ public:
     // IMediaSeeking
     HRESULT GetDuration(LONGLONG *pDuration) override
     {
-        return pDuration ? pipeline_->duration(*pDuration) : E_POINTER;
+        if (!pDuration)
+            return E_POINTER;
+        gint64 ns = 0;
+        const HRESULT hr = pipeline_->durationNs(ns);
+        *pDuration = NsToUnits(ns);
+        return hr;
     }
 
     HRESULT GetCurrentPosition(LONGLONG *pCurrent) override
@@ -93,11 +99,14 @@ public:
         if (!pCurrent)
             return E_POINTER;
         // A seek waiting for the others made with it has moved already.
-        if (const std::optional<LONGLONG> waiting = relay::WaitingTarget(*this)) {
-            *pCurrent = *waiting;
+        if (const std::optional<gint64> waiting = relay::WaitingTargetNs(*this)) {
+            *pCurrent = NsToUnits(*waiting);
             return S_OK;
         }
-        return pipeline_->position(*pCurrent);
+        gint64 ns = 0;
+        const HRESULT hr = pipeline_->positionNs(ns);
+        *pCurrent = NsToUnits(ns);
+        return hr;
     }
 
     HRESULT SetPositions(LONGLONG *pCurrent, DWORD dwCurrentFlags, LONGLONG *, DWORD) override
@@ -105,7 +114,7 @@ public:
         // Only the current position moves; stop positions are not used.
         if ((dwCurrentFlags & AM_SEEKING_AbsolutePositioning) == 0)
             return S_OK;
-        return pCurrent ? relay::Seek(*this, *pCurrent) : E_POINTER;
+        return pCurrent ? relay::Seek(*this, UnitsToNs(*pCurrent)) : E_POINTER;
     }
 
     HRESULT SetRate(double dRate) override { return settled().setRate(dRate); }
@@ -253,11 +262,11 @@ private:
         if (window_)
             window_->detach();
     }
-    HRESULT relaySeek(LONGLONG units) override
+    HRESULT relaySeek(gint64 ns) override
     {
-        const HRESULT hr = pipeline_->seekTo(units);
+        const HRESULT hr = pipeline_->seekToNs(ns);
         if (SUCCEEDED(hr) && window_)
-            window_->expectMoment(static_cast<GstClockTime>(pipeline_->streamNsOfFilmUnits(units)));
+            window_->expectMoment(static_cast<GstClockTime>(pipeline_->streamNsOfFilmNs(ns)));
         return hr;
     }
     void relayPipelineReplaced() override

@@ -1,5 +1,6 @@
 #include "engine/media/gst/DecoderSettings.h"
 
+#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 
@@ -70,9 +71,8 @@ struct TuningData {
 
 // Runs in the thread that plugs the decoder in (often a streaming thread):
 // it only sets properties on the new element, nothing else.
-void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer data)
+void onDeepElementAdded(const TuningData *tuning, GstBin *graph, GstElement *element)
 {
-    const auto *tuning = static_cast<const TuningData *>(data);
     const bool full = tuning->tuning == Tuning::Full;
     if (full && IsScaledPictureQueue(element)) {
         letDecoderWorkAhead(element);
@@ -104,15 +104,12 @@ void onDeepElementAdded(GstBin *graph, GstBin *, GstElement *element, gpointer d
         SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->catchUp);
 }
 
-void dropTuning(gpointer data, GClosure *)
-{
-    delete static_cast<TuningData *>(data);
-}
-
 void connectTuning(GstElement *bin, TuningData tuning)
 {
-    g_signal_connect_data(bin, "deep-element-added", G_CALLBACK(onDeepElementAdded), new TuningData(std::move(tuning)),
-                          dropTuning, GConnectFlags{});
+    ConnectSignal<void(GstBin *, GstBin *, GstElement *)>(
+        bin, "deep-element-added", [tuning = std::move(tuning)](GstBin *graph, GstBin *, GstElement *element) {
+            onDeepElementAdded(&tuning, graph, element);
+        });
 }
 
 } // namespace

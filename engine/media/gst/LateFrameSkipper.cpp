@@ -1,5 +1,7 @@
 #include "engine/media/gst/LateFrameSkipper.h"
 
+#include "engine/media/gst/GstCallbacks.h"
+
 #include <mutex>
 #include <utility>
 
@@ -103,9 +105,8 @@ void placePicture(GstElement *element, GstElement *graph, const GstSegment &segm
     picture.lateNs = GST_CLOCK_DIFF(due, now);
 }
 
-GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn watchInput(InputWatch *watch, GstPad *pad, GstPadProbeInfo *info)
 {
-    auto *watch = static_cast<InputWatch *>(data);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
         const GstElementPtr decoder(gst_pad_get_parent_element(pad));
@@ -137,11 +138,6 @@ GstPadProbeReturn watchInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-void dropWatch(gpointer data)
-{
-    delete static_cast<InputWatch *>(data);
-}
-
 struct LateKeyFrameWatch {
     GWeakRef graph; // the graph owns the sink
     GstClockTimeDiff sinkMaxLatenessNs;
@@ -159,9 +155,8 @@ struct LateKeyFrameWatch {
     LateKeyFrameWatch &operator=(const LateKeyFrameWatch &) = delete;
 };
 
-GstPadProbeReturn showKeyFrameIfTooLate(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn showKeyFrameIfTooLate(LateKeyFrameWatch *watch, GstPad *pad, GstPadProbeInfo *info)
 {
-    auto *watch = static_cast<LateKeyFrameWatch *>(data);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (!buffer || GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) || watch->state->lineStands)
         return GST_PAD_PROBE_OK;
@@ -192,10 +187,12 @@ void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::s
     const GstPadPtr input(gst_element_get_static_pad(decoder, "sink"));
     if (!input)
         return;
-    gst_pad_add_probe(input.get(),
-                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                      watchInput, new InputWatch(graph, std::move(state)), dropWatch);
+    AddPadProbe(input.get(),
+                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                             GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                [watch = std::make_shared<InputWatch>(graph, std::move(state))](GstPad *pad, GstPadProbeInfo *info) {
+                    return watchInput(watch.get(), pad, info);
+                });
 }
 
 void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchUpState> state)
@@ -203,16 +200,12 @@ void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchU
     const GstPadPtr input(gst_element_get_static_pad(sink, "sink"));
     if (!input)
         return;
-    gst_pad_add_probe(
-        input.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
-        [](GstPad *, GstPadProbeInfo *info, gpointer data) {
-            const auto &shared = *static_cast<std::shared_ptr<CatchUpState> *>(data);
-            GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-            const bool quiet = event && GST_EVENT_TYPE(event) == GST_EVENT_QOS && shared->lineStands;
-            return quiet ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
-        },
-        new std::shared_ptr<CatchUpState>(std::move(state)),
-        [](gpointer data) { delete static_cast<std::shared_ptr<CatchUpState> *>(data); });
+    AddPadProbe(input.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+                [shared = std::move(state)](GstPad *, GstPadProbeInfo *info) {
+                    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+                    const bool quiet = event && GST_EVENT_TYPE(event) == GST_EVENT_QOS && shared->lineStands;
+                    return quiet ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+                });
 }
 
 void ShowKeyFramesTooLateForTheSink(GstElement *sink, GstElement *graph, GstClockTimeDiff sinkMaxLatenessNs,
@@ -221,7 +214,9 @@ void ShowKeyFramesTooLateForTheSink(GstElement *sink, GstElement *graph, GstCloc
     const GstPadPtr input(gst_element_get_static_pad(sink, "sink"));
     if (!input || !show)
         return;
-    gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, showKeyFrameIfTooLate,
-                      new LateKeyFrameWatch(graph, sinkMaxLatenessNs, std::move(state), std::move(show)),
-                      [](gpointer data) { delete static_cast<LateKeyFrameWatch *>(data); });
+    AddPadProbe(input.get(), GST_PAD_PROBE_TYPE_BUFFER,
+                [watch = std::make_shared<LateKeyFrameWatch>(graph, sinkMaxLatenessNs, std::move(state),
+                                                             std::move(show))](GstPad *pad, GstPadProbeInfo *info) {
+                    return showKeyFrameIfTooLate(watch.get(), pad, info);
+                });
 }

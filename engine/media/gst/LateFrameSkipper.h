@@ -22,6 +22,7 @@
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/PictureTimings.h"
 
 #include <gst/gst.h>
 
@@ -32,11 +33,10 @@
 // The rule for one decoder's input pictures, in their order.
 class CatchUpRule {
 public:
-    // How late a picture may come to the decoder and still be decoded.
-    static constexpr GstClockTimeDiff FarBehindNs = 250 * GST_MSECOND;
-    // The same after a start or a seek, until a picture comes in time: the
-    // decoder may still catch up with what the seek's run-up cost.
-    static constexpr GstClockTimeDiff SettlingNs = GST_SECOND;
+    // How late a picture may come to the decoder and still be decoded; the
+    // same after a start or a seek, until a picture comes in time.
+    static constexpr GstClockTimeDiff FarBehindNs = picture_timing::DecodeFarBehindNs;
+    static constexpr GstClockTimeDiff SettlingNs = picture_timing::DecodeSettlingNs;
 
     struct Picture {
         // How long ago it was due on screen (negative: still ahead); 0 when

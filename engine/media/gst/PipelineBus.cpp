@@ -1,5 +1,7 @@
 #include "engine/media/gst/PipelineBus.h"
 
+#include "engine/media/gst/GstCallbacks.h"
+#include "engine/media/gst/PrerollTimings.h"
 #include "engine/media/gst/StreamingPriority.h"
 
 #include <gst/pbutils/missing-plugins.h>
@@ -62,10 +64,10 @@ bool isGraphMessage(GstMessage *message)
 // release: each one holds its source element, so one kept would keep the
 // whole pipeline (its threads' sockets, its buffers) alive after its graph
 // is gone.
-GstBusSyncReply keepGraphMessages(GstBus *, GstMessage *message, gpointer onError)
+GstBusSyncReply keepGraphMessages(GstMessage *message, const std::function<void()> &onError)
 {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && onError)
-        (*static_cast<std::function<void()> *>(onError))();
+        onError();
     if (isGraphMessage(message))
         return GST_BUS_PASS;
     const GstMessagePtr dropped(message);
@@ -89,19 +91,17 @@ HRESULT errorCode(GstMessage *error)
 
 void KeepOnlyGraphMessages(GstBus *bus, std::function<void()> onError)
 {
-    auto *handler = onError ? new std::function<void()>(std::move(onError)) : nullptr;
-    gst_bus_set_sync_handler(bus, keepGraphMessages, handler,
-                             [](gpointer h) { delete static_cast<std::function<void()> *>(h); });
+    SetBusSyncHandler(bus, [onError = std::move(onError)](GstBus *, GstMessage *message) {
+        return keepGraphMessages(message, onError);
+    });
 }
 
 HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::function<bool()> &stillWorking,
                        const MessageSeen &seen)
 {
     using Clock = std::chrono::steady_clock;
-    // How often the pipeline is looked at, and how long it may look idle: a
-    // preroll ends within microseconds of its last task stopping.
-    constexpr std::chrono::milliseconds LookEvery{50};
-    constexpr std::chrono::milliseconds IdleGrace{300};
+    using preroll_timing::PrerollIdleGrace;
+    using preroll_timing::PrerollLookEvery;
     const Clock::time_point end = Clock::now() + limit;
     std::optional<Clock::time_point> idleSince;
     for (;;) {
@@ -112,12 +112,12 @@ HRESULT WaitForPreroll(GstBus *bus, std::chrono::milliseconds limit, const std::
             idleSince.reset();
         else if (!idleSince)
             idleSince = now;
-        else if (now - *idleSince >= IdleGrace) {
+        else if (now - *idleSince >= PrerollIdleGrace) {
             const HRESULT hr = PendingBusError(bus, seen);
             return FAILED(hr) ? hr : VFW_E_UNSUPPORTED_STREAM;
         }
 
-        const auto slice = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min<Clock::duration>(end - now, LookEvery));
+        const auto slice = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min<Clock::duration>(end - now, PrerollLookEvery));
         const GstMessagePtr message(gst_bus_timed_pop(bus, static_cast<GstClockTime>(slice.count())));
         if (!message)
             continue;

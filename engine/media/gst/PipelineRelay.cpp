@@ -16,10 +16,11 @@ namespace {
 
 struct Entry {
     RelayGraph *graph = nullptr;
-    LONGLONG units = 0;
-    // Where the seek goes, on the streams' time and in the film's units.
+    // Asked for (the film's time); where the seek goes on the streams' time,
+    // and in the film's.
+    gint64 askedNs = 0;
     gint64 targetNs = 0;
-    LONGLONG targetUnits = 0;
+    gint64 targetFilmNs = 0;
     bool waiting = false;
 };
 
@@ -124,7 +125,7 @@ void resolveTable(const std::vector<Entry> &table)
             continue;
         }
         if (table[i].waiting) {
-            table[i].graph->relaySeek(table[i].units);
+            table[i].graph->relaySeek(table[i].askedNs);
             pipeline.standAtTarget();
         }
         if (isTable)
@@ -182,14 +183,14 @@ void queueEnd()
 
 namespace relay {
 
-HRESULT Seek(RelayGraph &graph, LONGLONG units)
+HRESULT Seek(RelayGraph &graph, gint64 ns)
 {
     PlaybinPipeline &pipeline = *graph.relayPipeline();
     const bool tableCell = graph.relayOwner() && !graph.relayFile().isEmpty() && pipeline.rendered() &&
                            QCoreApplication::instance();
     if (!tableCell) {
         Forget(graph);
-        return graph.relaySeek(units);
+        return graph.relaySeek(ns);
     }
     Entry *entry = find(graph);
     const bool wait = pipeline.inRelay() || (entry && entry->waiting);
@@ -197,27 +198,27 @@ HRESULT Seek(RelayGraph &graph, LONGLONG units)
     if (wait) {
         SharedSeekStart(); // the batch's time line starts with its first seek
     } else {
-        hr = graph.relaySeek(units);
+        hr = graph.relaySeek(ns);
         pipeline.standAtTarget(); // until the batch's end says when it starts
     }
     if (!entry) {
         batch.push_back({&graph});
         entry = &batch.back();
     }
-    entry->units = units;
-    entry->targetNs = pipeline.streamNsOfFilmUnits(units);
-    entry->targetUnits = pipeline.filmUnits(entry->targetNs);
+    entry->askedNs = ns;
+    entry->targetNs = pipeline.streamNsOfFilmNs(ns);
+    entry->targetFilmNs = pipeline.filmNs(entry->targetNs);
     entry->waiting = wait;
     queueEnd();
     return hr;
 }
 
-std::optional<LONGLONG> WaitingTarget(const RelayGraph &graph)
+std::optional<gint64> WaitingTargetNs(const RelayGraph &graph)
 {
     const Entry *entry = find(graph);
     if (!entry || !entry->waiting)
         return std::nullopt;
-    return entry->targetUnits;
+    return entry->targetFilmNs;
 }
 
 void Settle(RelayGraph &graph)
@@ -226,7 +227,7 @@ void Settle(RelayGraph &graph)
     if (!entry || !entry->waiting)
         return;
     entry->waiting = false;
-    graph.relaySeek(entry->units);
+    graph.relaySeek(entry->askedNs);
 }
 
 void Forget(RelayGraph &graph)

@@ -14,6 +14,8 @@
 
 #include "engine/media/com/ComTypes.h"
 
+#include <gst/gst.h>
+
 #include <QString>
 
 #include <memory>
@@ -29,8 +31,8 @@ public:
     virtual const QString &relayFile() const = 0;
     virtual const QObject *relayOwner() const = 0;
     virtual std::unique_ptr<PlaybinPipeline> &relayPipeline() = 0;
-    // Seeks the pipeline the graph holds now, in 100 ns units.
-    virtual HRESULT relaySeek(LONGLONG units) = 0;
+    // Seeks the pipeline the graph holds now to ns of the film's time.
+    virtual HRESULT relaySeek(gint64 ns) = 0;
     // The graph's pipeline goes to another graph: its window stops taking
     // its frames.
     virtual void relayPipelineLeaving() = 0;
@@ -44,11 +46,11 @@ protected:
 
 namespace relay {
 
-// Seeks the graph to units (100 ns), at once or when the batch ends.
-HRESULT Seek(RelayGraph &graph, LONGLONG units);
+// Seeks the graph to ns, at once or when the batch ends.
+HRESULT Seek(RelayGraph &graph, gint64 ns);
 
-// Where a graph waiting with its seek goes, in 100 ns units.
-std::optional<LONGLONG> WaitingTarget(const RelayGraph &graph);
+// Where a graph waiting with its seek goes.
+std::optional<gint64> WaitingTargetNs(const RelayGraph &graph);
 
 // A graph waiting with its seek makes it now with its own pipeline: the
 // graph is about to be used otherwise.

@@ -1,5 +1,7 @@
 #include "engine/media/gst/PlaybackHold.h"
 
+#include "engine/media/gst/GstCallbacks.h"
+
 #include <utility>
 
 struct PlaybackHold::Input {
@@ -45,9 +47,8 @@ void streamSpan(const GstSegment &segment, GstBuffer *buffer, GstClockTime &star
 }
 
 // Follows what passes: the segment, where the last buffer ended, flushes.
-GstPadProbeReturn watchInput(GstPad *, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn watchInput(Input *input, GstPadProbeInfo *info)
 {
-    Input *input = static_cast<std::shared_ptr<Input> *>(data)->get();
     std::lock_guard lock(input->mutex);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         GstClockTime start, end;
@@ -81,9 +82,8 @@ bool skippedTo(GstClockTime start, GstClockTime end, GstClockTime lastEnd)
 
 // Blocks the buffer that reaches past the hold, coming from before it; lets
 // every other buffer pass.
-GstPadProbeReturn holdInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn holdInput(Input *input, GstPad *pad, GstPadProbeInfo *info)
 {
-    Input *input = static_cast<std::shared_ptr<Input> *>(data)->get();
     std::unique_lock lock(input->mutex);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     GstClockTime start, end;
@@ -117,11 +117,6 @@ GstPadProbeReturn holdInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
     return GST_PAD_PROBE_OK; // blocks until the probe is removed or a flush
 }
 
-void forgetInput(gpointer data)
-{
-    delete static_cast<std::shared_ptr<Input> *>(data);
-}
-
 } // namespace
 
 PlaybackHold::PlaybackHold(const std::vector<GstElement *> &sinks)
@@ -133,11 +128,11 @@ PlaybackHold::PlaybackHold(const std::vector<GstElement *> &sinks)
         input->pad.reset(gst_element_get_static_pad(sink, "sink"));
         if (!input->pad)
             continue;
-        input->watchProbe = gst_pad_add_probe(
+        input->watchProbe = AddPadProbe(
             input->pad.get(),
             static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
                                          GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-            watchInput, new std::shared_ptr<Input>(input), forgetInput);
+            [input](GstPad *, GstPadProbeInfo *info) { return watchInput(input.get(), info); });
         // A hold made once the stream is under way starts from the segment
         // already given; one arriving from now on is seen by the probe.
         {
@@ -181,9 +176,9 @@ void PlaybackHold::setHold(std::optional<gint64> ns, Past past)
         if (old)
             gst_pad_remove_probe(input->pad.get(), old);
         if (ns) {
-            const gulong probe = gst_pad_add_probe(
+            const gulong probe = AddPadProbe(
                 input->pad.get(), static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
-                holdInput, new std::shared_ptr<Input>(input), forgetInput);
+                [input](GstPad *pad, GstPadProbeInfo *info) { return holdInput(input.get(), pad, info); });
             std::lock_guard lock(input->mutex);
             input->holdProbe = probe;
         }

@@ -4,10 +4,12 @@
 #include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
+#include "engine/media/gst/MediaLog.h"
 #include "engine/media/gst/MediaTeardown.h"
 #include "engine/media/gst/PipelineBus.h"
 #include "engine/media/gst/PipelineWorker.h"
 #include "engine/media/gst/PlaybackTimeLine.h"
+#include "engine/media/gst/PrerollTimings.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
 #include "engine/media/gst/SharedTimeLine.h"
@@ -27,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -37,31 +38,13 @@ constexpr guint PlayVideo = 0x1;
 constexpr guint PlayAudio = 0x2;
 constexpr guint PlaySoftVolume = 0x10;
 
-// The longest a file may take to preroll; a table builds its graphs one by
-// one while the earlier ones already play, so this leaves room for a loaded
-// machine.
-constexpr std::chrono::milliseconds PrerollLimit{5000};
-// A file known to play prerolls on the graph's worker: a busy table may
-// take longer there, and nobody waits on the GUI thread.
-constexpr GstClockTime BackgroundPrerollLimitNs = 10 * GST_SECOND;
-
-constexpr gint64 NsPerUnit = 100;
+using preroll_timing::BackgroundPrerollLimitNs;
+using preroll_timing::PrerollLimit;
 
 // A reference a job for the worker can carry (jobs are copyable).
 GstRef<GstElement> newRef(GstElement *element)
 {
     return GstRef<GstElement>::share(element);
-}
-
-LONGLONG nsToUnits(gint64 ns)
-{
-    return ns > 0 ? ns / NsPerUnit : 0;
-}
-
-gint64 unitsToNs(LONGLONG units)
-{
-    constexpr LONGLONG largest = std::numeric_limits<gint64>::max() / NsPerUnit;
-    return units <= 0 ? 0 : (units >= largest ? largest * NsPerUnit : units * NsPerUnit);
 }
 
 } // namespace
@@ -81,9 +64,35 @@ PlaybinPipeline::~PlaybinPipeline()
     tearDown();
 }
 
+void PlaybinPipeline::logChange(const char *what, const char *from, const char *to) const
+{
+    qCDebug(lcMedia).nospace().noquote() << QFileInfo(path_).fileName() << " (" << static_cast<const void *>(this)
+                                         << "): " << what << from << " -> " << to << ", seek " << seeksPosted_
+                                         << ", line " << LogTime(timeLineNs());
+}
+
+void PlaybinPipeline::enter(PipelinePhase phase)
+{
+    if (phase == phase_)
+        return;
+    logChange("", PhaseName(phase_), PhaseName(phase));
+    phase_ = phase;
+}
+
+void PlaybinPipeline::setLine(PipelineLine line)
+{
+    if (line == line_)
+        return;
+    logChange("line ", LineName(line_), LineName(line));
+    line_ = line;
+    // A standing cell is not late, whatever its sink thinks: its lateness
+    // reports are kept from its decoder until the line goes on.
+    catchUp_->lineStands = line == PipelineLine::Standing;
+}
+
 void PlaybinPipeline::tearDown()
 {
-    rendered_ = false;
+    enter(PipelinePhase::Empty);
     videoSink_.reset();
     bus_.reset();
     // The playbin first; then a sound sink it never took in (a file without
@@ -104,7 +113,7 @@ void PlaybinPipeline::tearDown()
 
 HRESULT PlaybinPipeline::render(const QString &path)
 {
-    if (playbin_ || rendered_)
+    if (playbin_ || rendered())
         return E_UNEXPECTED;
     const std::optional<RenderProblem> fileProblem = MediaFileProblem(path);
     diagnosis_.noteFile(fileProblem);
@@ -125,7 +134,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
     mailbox_->setFilm(static_cast<GstClockTime>(firstPictureNs_), FilmDamageOf(path));
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
-    rendered_ = true;
+    enter(PipelinePhase::Landed);
     return S_OK;
 }
 
@@ -186,7 +195,7 @@ std::function<void(GstSamplePtr)> PlaybinPipeline::showAtOnce() const
 HRESULT PlaybinPipeline::preroll()
 {
     const MessageSeen diagnose = [this](GstMessage *message) { diagnosis_.note(message); };
-    target_ = GST_STATE_PAUSED;
+    setLine(PipelineLine::Paused);
     const GstStateChangeReturn change = gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
     HRESULT hr = S_OK;
     if (change == GST_STATE_CHANGE_FAILURE) {
@@ -219,7 +228,7 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     firstPictureNs_ = known.firstPictureNs;
     if (known.durationNs >= 0)
         durationNs_ = known.durationNs;
-    target_ = GST_STATE_PAUSED;
+    setLine(PipelineLine::Paused);
     // The calls after this one wait on the worker until the preroll is
     // done, as they would have in render; a preroll that fails leaves the
     // graph without picture, as an error during play does.
@@ -234,12 +243,12 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
 
 HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shownNs)
 {
-    if (!rendered_)
+    if (!rendered())
         return E_UNEXPECTED;
     readBus();
     // Asking for the state the graph is already in changes nothing (a
     // repeated PAUSED would nudge the reported position).
-    if (state == target_)
+    if (state == AskedState(line_))
         return S_OK;
     // Paused while waiting to start, the graph stands at its target.
     startFromTarget();
@@ -247,11 +256,11 @@ HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shown
     // the pipeline busy for a while, which reads as the seek's preroll, and
     // the position would go back to the seek's target (a middle click after
     // a loop opened the cell's start offset instead of its picture).
-    forgetLandedSeek();
+    const bool seekPending = awaitsLanding() || phase_ == PipelinePhase::Retried;
     pausedAtPictureNs_.reset();
-    if (state != GST_STATE_PLAYING && target_ == GST_STATE_PLAYING && !seekTargetNs_)
+    if (state != GST_STATE_PLAYING && line_ != PipelineLine::Paused && !seekPending)
         pausedAtPictureNs_ = shownNs;
-    target_ = state;
+    setLine(state == GST_STATE_PLAYING ? PipelineLine::Playing : PipelineLine::Paused);
     const GstClockTime now = SystemClockNow();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (state == GST_STATE_PLAYING) {
@@ -262,7 +271,7 @@ HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shown
         pausedRunningNs_ = now > base_ ? now - base_ : 0;
     }
     // A parked pipeline moves on its time line alone.
-    if (parked_)
+    if (phase_ == PipelinePhase::Parked)
         return S_OK;
     worker_->post(
         [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, catchUp = catchUp_, state, base,
@@ -298,128 +307,138 @@ HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
 HRESULT PlaybinPipeline::stop()
 {
     // Stopping what never rendered is nothing to do.
-    return rendered_ ? changeState(GST_STATE_PAUSED) : S_OK;
+    return rendered() ? changeState(GST_STATE_PAUSED) : S_OK;
 }
 
-HRESULT PlaybinPipeline::duration(LONGLONG &units)
+HRESULT PlaybinPipeline::durationNs(gint64 &length)
 {
-    units = 0;
-    if (!rendered_)
+    length = 0;
+    if (!rendered())
         return E_UNEXPECTED;
     gint64 ns = -1;
     if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         durationNs_ = ns;
     if (!durationNs_)
         return E_FAIL;
-    units = nsToUnits(*durationNs_);
+    length = *durationNs_;
     return S_OK;
 }
 
-HRESULT PlaybinPipeline::position(LONGLONG &units)
+HRESULT PlaybinPipeline::positionNs(gint64 &at)
 {
-    units = 0;
-    if (!rendered_)
+    at = 0;
+    if (!rendered())
         return E_UNEXPECTED;
     readBus();
-    // Failed, or out of data since the last seek: where its time line is.
-    if (failure_ || (atEnd_ && durationNs_)) {
+    switch (phase_) {
+    case PipelinePhase::Empty:
+        return E_UNEXPECTED;
+    case PipelinePhase::Parked:
+    case PipelinePhase::Retried:
         lastPositionNs_ = timeLineNs();
-        units = filmUnits(lastPositionNs_);
-        return S_OK;
+        break;
+    case PipelinePhase::DataEnded:
+    case PipelinePhase::DataEndedWhileSeeking:
+        // Wherever the last picture or sound stopped, up to the duration;
+        // without one, as though the data went on.
+        if (durationNs_) {
+            lastPositionNs_ = timeLineNs();
+            break;
+        }
+        [[fallthrough]];
+    case PipelinePhase::Seeking:
+    case PipelinePhase::Landed:
+        if (awaitsLanding()) {
+            at = filmNs(seekTargetNs_);
+            return S_OK;
+        }
+        lastPositionNs_ = streamsPositionNs();
+        break;
     }
-    if (!forgetLandedSeek()) {
-        units = filmUnits(*seekTargetNs_);
-        return S_OK;
-    }
+    at = filmNs(lastPositionNs_);
+    return S_OK;
+}
+
+bool PlaybinPipeline::awaitsLanding()
+{
+    if (phase_ != PipelinePhase::Seeking && phase_ != PipelinePhase::DataEndedWhileSeeking)
+        return false;
+    // Standing, the sinks would say where the clock puts them.
+    if (line_ == PipelineLine::Standing || *seeksMade_ < seeksPosted_ ||
+        gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
+        return true;
+    enter(phase_ == PipelinePhase::Seeking ? PipelinePhase::Landed : PipelinePhase::DataEnded);
+    return false;
+}
+
+gint64 PlaybinPipeline::streamsPositionNs()
+{
     // A rate change not all streams have taken yet (a busy decoder takes it
     // with its next picture, which may be a key frame away): where the time
     // line is, which is where they go on from, as a seek under way reports
     // its target.
-    if (rateSwitch_->pending()) {
-        lastPositionNs_ = timeLineNs();
-        units = filmUnits(lastPositionNs_);
-        return S_OK;
-    }
+    if (rateSwitch_->pending())
+        return timeLineNs();
     // Past the end of its picture only the sound would tell where the film
     // is, and a sound sink can stand still short of its end for good (seen
     // with many graphs on one sound server): where its time line is, up to
     // where it waits. The last cell of a table then still reaches the end.
     if (catchUp_->segmentEmpty) {
         const gint64 line = timeLineNs();
-        lastPositionNs_ = stopNs_ ? std::min(line, *stopNs_) : line;
-        units = filmUnits(lastPositionNs_);
-        return S_OK;
+        return stopNs_ ? std::min(line, *stopNs_) : line;
     }
-    if (target_ != GST_STATE_PLAYING && pausedAtPictureNs_) {
-        lastPositionNs_ = *pausedAtPictureNs_;
-        units = filmUnits(lastPositionNs_);
-        return S_OK;
-    }
+    // Paused while playing, it stands at the picture the window showed.
+    if (line_ == PipelineLine::Paused && pausedAtPictureNs_)
+        return *pausedAtPictureNs_;
     gint64 ns = -1;
-    if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0) {
-        // A sink whose stream has ended says so with the end of its segment
-        // at once: a decoder that skipped the film's last pictures (no key
-        // frame after them) put the picture sink there while the sound
-        // still played, and a table whose last cell said so looped early,
-        // before its other cells had reached their stops, so that every
-        // cell sought afresh. The film is never further on than its time
-        // line.
-        if (target_ == GST_STATE_PLAYING)
-            ns = std::min(ns, timeLineNs() + 2 * halfFrameNs());
-        lastPositionNs_ = ns;
-    }
-    units = filmUnits(lastPositionNs_);
-    return S_OK;
+    if (!gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) || ns < 0)
+        return lastPositionNs_;
+    // A sink whose stream has ended says so with the end of its segment at
+    // once: a decoder that skipped the film's last pictures (no key frame
+    // after them) put the picture sink there while the sound still played,
+    // and a table whose last cell said so looped early, before its other
+    // cells had reached their stops, so that every cell sought afresh. The
+    // film is never further on than its time line.
+    if (line_ != PipelineLine::Paused)
+        ns = std::min(ns, timeLineNs() + 2 * halfFrameNs());
+    return ns;
 }
 
-bool PlaybinPipeline::forgetLandedSeek()
+gint64 PlaybinPipeline::streamNsOfFilmNs(gint64 ns)
 {
-    if (!seekTargetNs_)
-        return true;
-    // Waiting to start, the sinks would say where the clock puts them.
-    if (standing_ || *seeksMade_ < seeksPosted_ ||
-        gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
-        return false;
-    seekTargetNs_.reset();
-    return true;
+    gint64 length = 0;
+    if (SUCCEEDED(durationNs(length)) && ns > length)
+        ns = length;
+    return std::max<gint64>(ns, 0) + firstPictureNs_;
 }
 
-gint64 PlaybinPipeline::streamNsOfFilmUnits(LONGLONG units)
+gint64 PlaybinPipeline::filmNs(gint64 streamNs) const
 {
-    gint64 ns = unitsToNs(units);
-    LONGLONG length = 0;
-    if (SUCCEEDED(duration(length)) && durationNs_ && ns > *durationNs_)
-        ns = *durationNs_;
-    return ns + firstPictureNs_;
+    return std::max<gint64>(streamNs - firstPictureNs_, 0);
 }
 
-LONGLONG PlaybinPipeline::filmUnits(gint64 streamNs) const
+HRESULT PlaybinPipeline::seekToNs(gint64 ns)
 {
-    return nsToUnits(streamNs - firstPictureNs_);
-}
-
-HRESULT PlaybinPipeline::seekTo(LONGLONG units)
-{
-    if (!rendered_)
+    if (!rendered())
         return E_UNEXPECTED;
-    return seek(rate_, streamNsOfFilmUnits(units), ExactSeek);
+    return seek(rate_, streamNsOfFilmNs(ns), ExactSeek);
 }
 
 HRESULT PlaybinPipeline::setRate(double rate)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         return E_INVALIDARG;
-    if (!rendered_)
+    if (!rendered())
         return E_UNEXPECTED;
     if (rate == rate_)
         return S_OK;
-    LONGLONG here = 0;
-    position(here); // also forgets a seek that is done
+    gint64 here = 0;
+    positionNs(here); // also forgets a seek that is done
     // A playing pipeline goes on at the new rate from where its time line
     // stands now, without a flush (RateSwitch.h): no decoder starts again
     // from a key frame.
-    if (target_ == GST_STATE_PLAYING && !parked_ && !failure_ && !atEnd_ && !seekTargetNs_ &&
-        *seeksMade_ >= seeksPosted_) {
+    // (Standing, it is still seeking.)
+    if (line_ == PipelineLine::Playing && phase_ == PipelinePhase::Landed && *seeksMade_ >= seeksPosted_) {
         const GstClockTime running = runningNs();
         const gint64 at = lineNs(running);
         rateSwitch_->request({at, running, rate});
@@ -431,7 +450,7 @@ HRESULT PlaybinPipeline::setRate(double rate)
     // Otherwise (paused, a seek under way, data ended, failed) a new segment
     // with the new rate from where the film is now; a seek still waiting on
     // the worker gives way to this one.
-    const HRESULT hr = seek(rate, streamNsOfFilmUnits(here), ExactSeek);
+    const HRESULT hr = seek(rate, streamNsOfFilmNs(here), ExactSeek);
     if (SUCCEEDED(hr))
         rate_ = rate;
     return hr;
@@ -451,7 +470,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     pausedAtPictureNs_.reset();
     stopStanding();
     GstClockTime base = GST_CLOCK_TIME_NONE;
-    if (target_ == GST_STATE_PLAYING) {
+    if (line_ == PipelineLine::Playing) {
         base_ = SharedSeekStart();
         base = base_;
     }
@@ -461,7 +480,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // would put them on the old time line.
     rateSwitch_->clear();
     lastPositionNs_ = positionNs;
-    const bool tryAgain = parked_;
+    const bool tryAgain = phase_ == PipelinePhase::Parked;
     if (tryAgain && !unpark())
         return S_OK;
     onKeyFrame_ = (flags & GST_SEEK_FLAG_KEY_UNIT) != 0;
@@ -472,7 +491,6 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // with the seek's number, is this seek's.
     seekSeqnum_ = gst_event_get_seqnum(event);
     seekMarked_ = false;
-    atEnd_ = false;
     const guint64 ticket = ++seeksPosted_;
     // No picture from before the seek once it is asked for.
     const quint64 framesAfter = mailbox_->awaitSeek();
@@ -480,7 +498,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     // A pipeline tried again prerolls from READY first, within a bounded
     // time, and runs again after the seek if the graph runs. That seek is
     // never superseded: a newer one finds the pipeline unparked.
-    const GstState resume = tryAgain ? target_ : GST_STATE_VOID_PENDING;
+    const GstState resume = tryAgain ? AskedState(line_) : GST_STATE_VOID_PENDING;
     worker_->post(
         [playbin = newRef(playbin_.get()), made = seeksMade_, failed = stateChangeFailed_, mailbox = mailbox_,
          seekEvent, base, ticket, framesAfter, resume] {
@@ -508,6 +526,8 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
         },
         tryAgain ? PipelineWorker::Kind::Ordered : PipelineWorker::Kind::Seek);
     seekTargetNs_ = positionNs;
+    // Once failed, it follows its time line for good.
+    enter(tryAgain || phase_ == PipelinePhase::Retried ? PipelinePhase::Retried : PipelinePhase::Seeking);
     return S_OK;
 }
 
@@ -529,7 +549,7 @@ void PlaybinPipeline::readBus()
         case GST_MESSAGE_CLOCK_LOST:
             // The clock's provider went away: a round through PAUSED picks a
             // new one.
-            if (target_ == GST_STATE_PLAYING) {
+            if (line_ != PipelineLine::Paused) {
                 worker_->post([playbin = newRef(playbin_.get())] {
                     gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
                     gst_element_set_state(playbin.get(), GST_STATE_PLAYING);
@@ -548,7 +568,7 @@ void PlaybinPipeline::readBus()
             break;
         case GST_MESSAGE_EOS:
             if (seekSeqnum_ == 0 || seekMarked_ || gst_message_get_seqnum(message) == seekSeqnum_)
-                atEnd_ = true;
+                dataEnded();
             break;
         case GST_MESSAGE_ERROR:
             fail(QString::fromStdString(ErrorMessageText(message)));
@@ -569,40 +589,61 @@ std::pair<qint64, qint64> fileStamp(const QString &path)
 
 } // namespace
 
+void PlaybinPipeline::dataEnded()
+{
+    switch (phase_) {
+    case PipelinePhase::Seeking:
+        enter(PipelinePhase::DataEndedWhileSeeking);
+        break;
+    case PipelinePhase::Landed:
+        enter(PipelinePhase::DataEnded);
+        break;
+    default:
+        // Ended already, or failed: the time line is all that counts.
+        break;
+    }
+}
+
 void PlaybinPipeline::fail(const QString &why)
 {
-    if (parked_ || !playbin_)
+    if (phase_ == PipelinePhase::Parked || !playbin_)
         return;
-    if (!failure_) {
-        failure_ = why;
+    // Told once: a pipeline tried again fails quietly.
+    if (phase_ != PipelinePhase::Retried)
         qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
-    }
-    parked_ = true;
+    enter(PipelinePhase::Parked);
     parkedFile_ = fileStamp(path_);
-    seekTargetNs_.reset();
     // Whatever the streaming threads still try ends in READY; the frames and
     // buffers the decoders hold go with it, and so does the last picture.
     worker_->post([playbin = newRef(playbin_.get()), mailbox = mailbox_] {
+        DumpGraph(playbin.get(), "failed");
         gst_element_set_state(playbin.get(), GST_STATE_READY);
         mailbox->blank();
     });
 }
 
+void PlaybinPipeline::dumpGraph(const char *why)
+{
+    if (playbin_)
+        worker_->post([playbin = newRef(playbin_.get()), why] { DumpGraph(playbin.get(), why); });
+}
+
 bool PlaybinPipeline::unpark()
 {
-    const std::pair<qint64, qint64> stamp = fileStamp(path_);
-    if (stamp == parkedFile_)
-        return false;
-    parked_ = false;
-    return true;
+    // The seek that tries it again leaves the parked phase.
+    return fileStamp(path_) != parkedFile_;
 }
 
 GstClockTime PlaybinPipeline::runningNs() const
 {
-    if (standing_)
+    switch (line_) {
+    case PipelineLine::Standing:
         return originRunningNs_;
-    if (target_ != GST_STATE_PLAYING)
+    case PipelineLine::Paused:
         return pausedRunningNs_;
+    case PipelineLine::Playing:
+        break;
+    }
     const GstClockTime now = SystemClockNow();
     return now > base_ ? now - base_ : 0;
 }

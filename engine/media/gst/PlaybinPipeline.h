@@ -9,6 +9,7 @@
 
 #include "engine/media/com/ComTypes.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/PipelinePhase.h"
 #include "engine/media/gst/RenderDiagnosis.h"
 #include "engine/media/video/VideoFormat.h"
 
@@ -43,7 +44,7 @@ public:
     // A file this process has rendered before, unchanged since, prerolls
     // on the worker instead: what its first preroll found still holds.
     HRESULT render(const QString &path);
-    bool rendered() const { return rendered_; }
+    bool rendered() const { return phase_ != PipelinePhase::Empty; }
 
     HRESULT run();
     // shownNs: where in the film the picture on screen belongs, if known.
@@ -55,15 +56,15 @@ public:
     // Holds the graph prerolled where it is: Run continues from there.
     HRESULT stop();
 
-    // In 100 ns units of the film's time, which starts at its first
-    // picture (FirstPicture.h). Everything else here is on the streams'
-    // time, in ns.
-    HRESULT duration(LONGLONG &units);
-    HRESULT position(LONGLONG &units);
-    HRESULT seekTo(LONGLONG units);
+    // In nanoseconds of the film's time, which starts at its first picture
+    // (FirstPicture.h). Everything else here is on the streams' time.
+    HRESULT durationNs(gint64 &ns);
+    HRESULT positionNs(gint64 &ns);
+    // Not past the film's end.
+    HRESULT seekToNs(gint64 ns);
     // The streams' time of a moment of the film (up to its end), and back.
-    gint64 streamNsOfFilmUnits(LONGLONG units);
-    LONGLONG filmUnits(gint64 streamNs) const;
+    gint64 streamNsOfFilmNs(gint64 ns);
+    gint64 filmNs(gint64 streamNs) const;
     HRESULT setRate(double rate);
 
     const VideoFormat &videoFormat() const { return format_; }
@@ -86,7 +87,7 @@ public:
 
     // Whether the pipeline plays a stretch of a table: its stop was set.
     bool inRelay() const { return inRelay_; }
-    bool playing() const { return target_ == GST_STATE_PLAYING; }
+    bool playing() const { return line_ != PipelineLine::Paused; }
     double rate() const { return rate_; }
     // Half a frame: how close a pipeline must stand to a moment to show it.
     gint64 halfFrameNs() const;
@@ -130,7 +131,7 @@ public:
     // there, its time line standing at the target, until startFromTarget
     // (the stop set meanwhile holds from then on).
     void standAtTarget();
-    bool standing() const { return standing_; }
+    bool standing() const { return line_ == PipelineLine::Standing; }
     // Whether it has landed: its first picture and sound have reached the
     // sinks, or it never will (failed, no data there).
     bool landedAtTarget();
@@ -145,14 +146,28 @@ public:
     // seeks made together with this (nothing while not standing).
     void startFromTarget();
 
+    // Writes the graph's picture for GStreamer's dump folder, if one is set
+    // (MediaLog.h), on the worker; why names the file and must outlive it
+    // (a literal).
+    void dumpGraph(const char *why);
+
+    PipelinePhase phase() const { return phase_; }
+
 private:
+    // The only places the phase and the line change; both log the change.
+    void enter(PipelinePhase phase);
+    void setLine(PipelineLine line);
+    void logChange(const char *what, const char *from, const char *to) const;
+    // Whether the last seek has still not been seen to land: the position
+    // is then its target (a seek moves the position at once). One seen to
+    // land leaves its seeking phase here.
+    bool awaitsLanding();
+    // The position the streams give, once no seek is under way.
+    gint64 streamsPositionNs();
     HRESULT build(const QString &path);
     HRESULT preroll();
     HRESULT prerollLater(const RenderedFacts &known);
     HRESULT changeState(GstState state, std::optional<gint64> shownNs = std::nullopt);
-    // Forgets the last seek's target once the seek has landed: the
-    // position is the streams' own from then on. Whether it has.
-    bool forgetLandedSeek();
     // A seek lands exactly on its target and throws away what was queued,
     // unless it is asked to land on a key frame.
     static constexpr auto ExactSeek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -163,13 +178,16 @@ private:
     // Back to working a second ahead, after landOnKeyFrame.
     void workAheadAgain();
     void readBus();
+    // The end of the data of the last seek was read.
+    void dataEnded();
     void tearDown();
     // Playback failed after the opening: records why (logged once), turns
     // the picture black and parks the pipeline in READY, where its decoders
     // let go of what they hold; the graph goes on along its time line.
     void fail(const QString &why);
     // A seek tries a parked pipeline again when its file has changed since
-    // it was parked: the data may be there now. Whether it does.
+    // it was parked: the data may be there now. Whether it does (the seek
+    // then enters the retried phase).
     bool unpark();
     // The pipeline's running time, standing still while paused.
     GstClockTime runningNs() const;
@@ -226,10 +244,10 @@ private:
     // cost hundreds of megabytes for pictures nobody sees.
     QSize frameSize_;
     VideoFormat format_;
-    bool rendered_ = false;
     // Why the render failed, gathered while it ran.
     RenderDiagnosis diagnosis_;
-    GstState target_ = GST_STATE_PAUSED;
+    PipelinePhase phase_ = PipelinePhase::Empty;
+    PipelineLine line_ = PipelineLine::Paused;
     // The time line on the system clock: running time 0 is at base_ while
     // running; while paused the running time stands at pausedRunningNs_.
     GstClockTime base_ = 0;
@@ -239,16 +257,14 @@ private:
     // Where the film's first picture is on the streams' time.
     gint64 firstPictureNs_ = 0;
     // Where the last seek goes, reported as the position until the seek's
-    // preroll has ended: a seek moves the position at once.
-    std::optional<gint64> seekTargetNs_;
+    // preroll has ended (the seeking phases).
+    gint64 seekTargetNs_ = 0;
     gint64 lastPositionNs_ = 0;
     // Paused while playing: the moment of the picture on screen then.
     std::optional<gint64> pausedAtPictureNs_;
-    // The film's data has ended since the last seek (whose event carried
-    // seekSeqnum_; 0 before any): its position then follows its time line
-    // up to the duration, wherever the last picture or sound stopped.
+    // The event of the last seek carried seekSeqnum_ (0 before any): an end
+    // of the data with it, or read after its mark, belongs to it.
     guint32 seekSeqnum_ = 0;
-    bool atEnd_ = false;
     // The mark the worker posts as the last seek goes out has been read:
     // an end of stream read after it belongs to that seek.
     bool seekMarked_ = false;
@@ -257,19 +273,14 @@ private:
     // running time there.
     gint64 originNs_ = 0;
     GstClockTime originRunningNs_ = 0;
-    // Why playback failed, once it has. The graph follows its time line
-    // from then on; its pipeline is parked, unless a seek tries it again.
-    std::optional<QString> failure_;
-    bool parked_ = false;
     // The file's size and time of change when the pipeline was parked.
     std::pair<qint64, qint64> parkedFile_;
     // The relay: where the pipeline stops, and the probes that stop it.
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;
     std::shared_ptr<PlaybackHold> hold_;
-    // Waiting to start at the last seek's target (standAtTarget), held
-    // after its first picture by the hold asked for as standingHold_.
-    bool standing_ = false;
+    // Standing at the last seek's target (standAtTarget), it is held after
+    // its first picture by the hold asked for as standingHold_.
     guint64 standingHold_ = 0;
     // Its last seek landed on the key frame before its target.
     bool onKeyFrame_ = false;

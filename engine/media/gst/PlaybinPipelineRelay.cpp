@@ -11,6 +11,7 @@
 #include "engine/media/gst/PlaybackHold.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/gst/TableTimings.h"
 #include "engine/media/video/VideoSinkBin.h"
 
 #include <QCoreApplication>
@@ -25,30 +26,16 @@
 
 namespace {
 
-// For a clip whose frame time is not known (a variable rate).
-constexpr gint64 DefaultHalfFrameNs = 20 * GST_MSECOND;
-
-// Cells wait at their stops until the loop, which comes once the last cell
-// has played its stretch: a monitor's tick and that cell's lag (at most a
-// key-frame interval when cores are short) after the stop. A stop the time
-// line has passed by more than this waits for a loop that is not coming.
-constexpr gint64 OverdueStopNs = 3 * GST_SECOND;
-constexpr std::chrono::milliseconds OverdueCheckEvery{500};
+using table_timing::DefaultHalfFrameNs;
+using table_timing::GoOnWhileSeekingWithinNs;
+using table_timing::OverdueCheckEvery;
+using table_timing::OverdueStopNs;
 
 // A cell of a table that cannot afford the run-up from the key frame before
 // its target lands on that key frame (StartGate.cpp).
 constexpr auto KeyFrameSeek =
     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE);
 
-// A pipeline still on its way to its last target when its time line reaches
-// its stop goes on for the next cell instead of being sought afresh, if it
-// starts at most this far behind there. Where a cell's stretch is about as
-// short as the file's key-frame interval and the cores are busy, a seek's
-// run-up from the key frame before its target takes longer than a stretch:
-// seeking again would throw away the run-up done and start another that
-// ends no sooner, so a third of a heavy table showed nothing, loop after
-// loop. Behind, it catches up as a late cell does.
-constexpr gint64 GoOnWhileSeekingWithinNs = 2 * GST_SECOND;
 
 // The pipelines waiting at a stop, looked at now and then. GUI thread.
 std::unordered_set<PlaybinPipeline *> &stopped()
@@ -122,10 +109,10 @@ GstClockTime PlaybinPipeline::sinkRunningAt(gint64 targetNs) const
 
 std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
 {
-    if (!rendered_ || failure_)
+    if (!rendered() || FollowsTimeLineOnly(phase_))
         return std::nullopt;
-    LONGLONG units = 0;
-    position(units); // also forgets a seek that is done
+    gint64 here = 0;
+    positionNs(here); // also forgets a seek that is done
     if (seekUnderWay())
         return std::nullopt;
     // A rate change some stream has not taken yet: the sink's segment is
@@ -147,7 +134,19 @@ std::optional<gint64> PlaybinPipeline::sinkTimeLineNs()
 
 bool PlaybinPipeline::seekUnderWay() const
 {
-    return seekTargetNs_ || *seeksMade_ < seeksPosted_;
+    switch (phase_) {
+    case PipelinePhase::Seeking:
+    case PipelinePhase::DataEndedWhileSeeking:
+    // Its seek is never seen to land: it follows its time line.
+    case PipelinePhase::Retried:
+        return true;
+    case PipelinePhase::Empty:
+    case PipelinePhase::Landed:
+    case PipelinePhase::DataEnded:
+    case PipelinePhase::Parked:
+        break;
+    }
+    return *seeksMade_ < seeksPosted_;
 }
 
 GstClockTime PlaybinPipeline::runningOnLine(gint64 ns) const
@@ -163,8 +162,9 @@ std::optional<gint64> PlaybinPipeline::reachesStopWhileSeeking()
     // key frame, which is not known before it lands.
     // Called once sinkTimeLineNs has read the position, which forgets a
     // seek that is done.
-    if (!stopNs_ || standing_ || onKeyFrame_ || !rendered_ || failure_ || parked_ || atEnd_ ||
-        target_ != GST_STATE_PLAYING || rateSwitch_->pending() || !seekUnderWay())
+    const bool streamsGoOn = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::Landed;
+    if (!stopNs_ || line_ != PipelineLine::Playing || !streamsGoOn || onKeyFrame_ || rateSwitch_->pending() ||
+        !seekUnderWay())
         return std::nullopt;
     // An exact seek's segment starts at its target, at running time 0.
     const gint64 landsAt = originNs_ - TruncToInt64(static_cast<double>(originRunningNs_) * rate_);
@@ -201,7 +201,7 @@ void PlaybinPipeline::stopBefore(std::optional<gint64> ns)
     stopNs_ = ns;
     // Waiting to start, it is held after its first picture; the stop holds
     // once it starts.
-    if (!standing_)
+    if (!standing())
         holdAtStop(true);
 }
 
@@ -229,7 +229,7 @@ void PlaybinPipeline::leaveRelay()
 
 HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
 {
-    if (!rendered_)
+    if (!rendered())
         return E_UNEXPECTED;
     GstClockTime running = GST_CLOCK_TIME_NONE;
     // Handed on in the batch that just asked where it stands, so a seek done
@@ -244,7 +244,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     }
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!GST_CLOCK_TIME_IS_VALID(running) || !hold) {
-        const HRESULT hr = seekTo(targetNs / 100);
+        const HRESULT hr = seekToNs(filmNs(targetNs));
         stopBefore(next);
         return hr;
     }
@@ -260,7 +260,10 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     originNs_ = targetNs;
     originRunningNs_ = running;
     lastPositionNs_ = targetNs;
-    atEnd_ = false;
+    // Its position is the target until the sinks are seen there. A failed
+    // one follows its time line still.
+    if (!FollowsTimeLineOnly(phase_))
+        enter(PipelinePhase::Seeking);
     return S_OK;
 }
 
@@ -278,10 +281,11 @@ HRESULT PlaybinPipeline::waitAt(gint64 ns, double rate)
 
 bool PlaybinPipeline::waitsAt(gint64 ns, double rate)
 {
-    if (!rendered_ || target_ == GST_STATE_PLAYING || rate != rate_)
+    if (!rendered() || line_ != PipelineLine::Paused || rate != rate_)
         return false;
     readBus();
-    if (failure_ || parked_ || atEnd_ || *seeksMade_ < seeksPosted_)
+    const bool streamsThere = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::Landed;
+    if (!streamsThere || *seeksMade_ < seeksPosted_)
         return false;
     const gint64 distance = originNs_ > ns ? originNs_ - ns : ns - originNs_;
     if (distance > halfFrameNs())
@@ -308,7 +312,7 @@ HRESULT PlaybinPipeline::runFrom(gint64 targetNs, std::optional<gint64> next)
 
 void PlaybinPipeline::restartTimeLine(GstClockTime running)
 {
-    if (target_ != GST_STATE_PLAYING) {
+    if (line_ == PipelineLine::Paused) {
         pausedRunningNs_ = running;
         return;
     }
@@ -339,10 +343,11 @@ void PlaybinPipeline::restartTimeLine(GstClockTime running)
 void PlaybinPipeline::standAtTarget()
 {
     const std::shared_ptr<PlaybackHold> hold = holdRef();
-    if (target_ != GST_STATE_PLAYING || parked_ || failure_ || !seekTargetNs_ || !hold)
+    // Only right after a seek while playing (standing already, it stands on).
+    const bool seeking = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::DataEndedWhileSeeking;
+    if (line_ == PipelineLine::Paused || !seeking || !hold)
         return;
-    standing_ = true;
-    catchUp_->lineStands = true;
+    setLine(PipelineLine::Standing);
     watchStop(false);
     // After the seek on the worker: the picture the seek lands on (it ends
     // a frame past the target at most) goes through, the next one waits.
@@ -361,22 +366,29 @@ void PlaybinPipeline::standAtTarget()
 
 bool PlaybinPipeline::landedAtTarget()
 {
-    if (!standing_)
+    if (!standing())
         return true;
     readBus();
-    return failure_ || parked_ || atEnd_ || (*seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_));
+    switch (phase_) {
+    case PipelinePhase::Seeking:
+    case PipelinePhase::Landed:
+        return *seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_);
+    default:
+        // Failed, or no data there: it never will.
+        return true;
+    }
 }
 
 void PlaybinPipeline::landOnKeyFrame()
 {
-    if (!standing_)
+    if (!standing())
         return;
     if (!landedAtTarget()) {
         if (FAILED(seek(rate_, originNs_, KeyFrameSeek)))
             return;
         standAtTarget();
     }
-    if (standing_ && !aheadLess_) {
+    if (standing() && !aheadLess_) {
         LetDecoderWorkAhead(playbin_.get(), false);
         aheadLess_ = true;
     }
@@ -390,7 +402,7 @@ void PlaybinPipeline::workAheadAgain()
 
 void PlaybinPipeline::startFromTarget()
 {
-    if (!standing_)
+    if (!standing())
         return;
     const bool seekMade = *seeksMade_ >= seeksPosted_;
     // Landed on the key frame before its target, its segment starts there:
@@ -403,21 +415,19 @@ void PlaybinPipeline::startFromTarget()
             originRunningNs_ = running;
     }
     workAheadAgain();
-    standing_ = false;
     // The seek's target is at running time 0, as after any seek; one that
     // has not landed yet catches up from here, as it would have.
     restartTimeLine(originRunningNs_);
-    catchUp_->lineStands = false;
+    setLine(PipelineLine::Playing);
     // At once, as at a loop, once every element has its new base time.
     holdAtStop(!seekMade);
 }
 
 void PlaybinPipeline::stopStanding()
 {
-    if (!standing_)
+    if (!standing())
         return;
-    standing_ = false;
-    catchUp_->lineStands = false;
+    setLine(PipelineLine::Playing);
     workAheadAgain();
     holdAtStop(true);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Truncate.h"
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/gst/GstPtr.h"
 
 #include <algorithm>
@@ -63,22 +64,24 @@ struct RateSwitch::Shared {
 
 namespace {
 
+// What a probe on one input holds. The probe goes with its pad, and this
+// with the probe: the input no longer counts.
 struct ProbeData {
     std::shared_ptr<RateSwitch::Shared> shared;
     std::shared_ptr<Input> input;
-};
 
-// The probe goes with its pad: the input no longer counts.
-void dropProbeData(gpointer user)
-{
-    auto *data = static_cast<ProbeData *>(user);
+    ProbeData(std::shared_ptr<RateSwitch::Shared> switchState, std::shared_ptr<Input> watched)
+        : shared(std::move(switchState)), input(std::move(watched))
     {
-        std::lock_guard lock(data->shared->mutex);
-        std::vector<std::shared_ptr<Input>> &inputs = data->shared->inputs;
-        inputs.erase(std::remove(inputs.begin(), inputs.end(), data->input), inputs.end());
     }
-    delete data;
-}
+    ~ProbeData()
+    {
+        std::lock_guard lock(shared->mutex);
+        std::erase(shared->inputs, input);
+    }
+    ProbeData(const ProbeData &) = delete;
+    ProbeData &operator=(const ProbeData &) = delete;
+};
 
 // Runs in the streaming thread that feeds pad, before the buffer enters it.
 void switchBeforeBuffer(GstPad *pad, ProbeData &data, GstBuffer *buffer)
@@ -114,9 +117,8 @@ void switchBeforeBuffer(GstPad *pad, ProbeData &data, GstBuffer *buffer)
     }
 }
 
-GstPadProbeReturn followInput(GstPad *pad, GstPadProbeInfo *info, gpointer user)
+GstPadProbeReturn followInput(ProbeData &data, GstPad *pad, GstPadProbeInfo *info)
 {
-    auto &data = *static_cast<ProbeData *>(user);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         switchBeforeBuffer(pad, data, GST_PAD_PROBE_INFO_BUFFER(info));
         return GST_PAD_PROBE_OK;
@@ -149,10 +151,12 @@ void RateSwitch::watchInput(GstPad *pad)
         std::lock_guard lock(shared_->mutex);
         shared_->inputs.push_back(input);
     }
-    gst_pad_add_probe(pad,
-                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                      followInput, new ProbeData{shared_, std::move(input)}, dropProbeData);
+    AddPadProbe(pad,
+                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                             GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                [data = std::make_shared<ProbeData>(shared_, std::move(input))](GstPad *target, GstPadProbeInfo *info) {
+                    return followInput(*data, target, info);
+                });
 }
 
 void RateSwitch::request(const RateLine &line)
@@ -178,9 +182,8 @@ bool RateSwitch::pending() const
 
 namespace {
 
-void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer user)
+void onDeepElementAdded(RateSwitch &rateSwitch, GstElement *element)
 {
-    RateSwitch &rateSwitch = **static_cast<std::shared_ptr<RateSwitch> *>(user);
     const char *padName = nullptr;
     if (IsDecoder(element))
         padName = "sink";
@@ -192,15 +195,11 @@ void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer user)
         rateSwitch.watchInput(pad.get());
 }
 
-void dropSelf(gpointer user, GClosure *)
-{
-    delete static_cast<std::shared_ptr<RateSwitch> *>(user);
-}
-
 } // namespace
 
 void RateSwitch::watchDecoders(GstElement *bin, const std::shared_ptr<RateSwitch> &self)
 {
-    g_signal_connect_data(bin, "deep-element-added", G_CALLBACK(onDeepElementAdded),
-                          new std::shared_ptr<RateSwitch>(self), dropSelf, GConnectFlags{});
+    ConnectSignal<void(GstBin *, GstBin *, GstElement *)>(
+        bin, "deep-element-added",
+        [self](GstBin *, GstBin *, GstElement *element) { onDeepElementAdded(*self, element); });
 }

@@ -1,7 +1,9 @@
 #include "engine/media/gst/StartGate.h"
 
 #include "engine/media/gst/LandingPace.h"
+#include "engine/media/gst/MediaLog.h"
 #include "engine/media/gst/PlaybinPipeline.h"
+#include "engine/media/gst/TableTimings.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -14,20 +16,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds CheckEvery{20};
-// The longest a table waits for its slowest cell: on two cores a 6 x 6
-// table of a 720p film lands in 3 to 7 s.
-constexpr std::chrono::seconds WaitAtMost{10};
-// From then on, a table whose cells land so slowly that the rest would
-// take longer than WaitAtMost cannot afford their run-ups (a 1080p film of
-// a high bit rate on two cores: a third of a 6 x 6 table had landed after
-// 10 s): the cells still on their way land on the key frame before their
-// targets instead.
-constexpr std::chrono::seconds JudgeFrom{2};
-// Only a big table shares the processors so thinly among its cells that
-// their run-ups take that long; a smaller one waits for exact landings,
-// however long a single cell's run-up from a distant key frame takes.
-constexpr std::size_t BigTable = 16;
+using table_timing::BigTable;
+using table_timing::GateCheckEvery;
+using table_timing::GateJudgeFrom;
+using table_timing::GateWaitAtMost;
 
 struct Gate {
     std::vector<PlaybinPipeline *> waiting;
@@ -55,7 +47,7 @@ QTimer *checkTimer()
     static QPointer<QTimer> timer;
     if (!timer && QCoreApplication::instance()) {
         timer = new QTimer(QCoreApplication::instance());
-        timer->setInterval(CheckEvery);
+        timer->setInterval(GateCheckEvery);
         QObject::connect(timer, &QTimer::timeout, check);
     }
     return timer;
@@ -72,13 +64,21 @@ void check()
         const bool landed = landedCount == gate->waiting.size();
         const Clock::duration waited = now - gate->startedAt;
         const bool affordable = gate->waiting.size() < BigTable ||
-                                LandsInTime(waited, landedCount, gate->waiting.size(), JudgeFrom, WaitAtMost);
+                                LandsInTime(waited, landedCount, gate->waiting.size(), GateJudgeFrom, GateWaitAtMost);
         if (!landed && !gate->onKeyFrames && !affordable) {
             gate->onKeyFrames = true;
             for (PlaybinPipeline *pipeline : gate->waiting)
                 pipeline->landOnKeyFrame();
         }
-        if (landed || waited >= WaitAtMost) {
+        if (landed || waited >= GateWaitAtMost) {
+            if (!landed) {
+                qCDebug(lcMedia) << "start gate timed out:" << landedCount << "of" << gate->waiting.size()
+                                 << "cells landed";
+                for (PlaybinPipeline *pipeline : gate->waiting) {
+                    if (!pipeline->landedAtTarget())
+                        pipeline->dumpGraph("start-gate-timeout");
+                }
+            }
             const Gate done = std::move(*gate);
             gate = all.erase(gate);
             startAll(done);

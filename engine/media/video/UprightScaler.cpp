@@ -1,5 +1,6 @@
 #include "engine/media/video/UprightScaler.h"
 
+#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/video/FrameImage.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // stops at the converter: the request to renegotiate is not passed on to
 // the decoder, which would otherwise set up new buffers each time and copy
 // every frame it decodes into them.
-GstPadProbeReturn keepDecoderFormat(GstPad *, GstPadProbeInfo *info, gpointer)
+GstPadProbeReturn keepDecoderFormat(GstPad *, GstPadProbeInfo *info)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
     return event && GST_EVENT_TYPE(event) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
@@ -70,7 +71,7 @@ UprightScaler MakeUprightScaler(const char *name, QSize frameSize)
     if (!input || !output || !scalerInput || !gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", input.get())) ||
         !gst_element_add_pad(bin.get(), gst_ghost_pad_new("src", output.get())))
         return {};
-    gst_pad_add_probe(scalerInput.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat, nullptr, nullptr);
+    AddPadProbe(scalerInput.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, keepDecoderFormat);
     return {std::move(bin), filter.get()};
 }
 

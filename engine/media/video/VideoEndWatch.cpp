@@ -1,6 +1,8 @@
 #include "engine/media/video/VideoEndWatch.h"
 
+#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/PictureTimings.h"
 #include "engine/media/video/FrameMailbox.h"
 
 #include <mutex>
@@ -10,7 +12,7 @@ namespace {
 
 // The video may end this much before the film and still count as its end
 // (the sound, or the container's reckoning, may run a little longer).
-constexpr GstClockTime EndSlackNs = 500 * GST_MSECOND;
+using picture_timing::VideoEndSlackNs;
 
 // What one sink's input has seen since the last flush.
 struct StreamSeen {
@@ -37,17 +39,12 @@ struct Input {
     bool video;
 };
 
-void forget(gpointer input)
-{
-    delete static_cast<Input *>(input);
-}
-
 bool endsEarly(GstPad *pad, GstClockTime end)
 {
     gint64 duration = -1;
     if (!gst_pad_peer_query_duration(pad, GST_FORMAT_TIME, &duration) || duration <= 0)
         return false; // nothing to measure against: as a film's end
-    return !GST_CLOCK_TIME_IS_VALID(end) || end + EndSlackNs < static_cast<GstClockTime>(duration);
+    return !GST_CLOCK_TIME_IS_VALID(end) || end + VideoEndSlackNs < static_cast<GstClockTime>(duration);
 }
 
 // Under the watch's lock: the film's data ended short, when the picture did
@@ -65,9 +62,8 @@ std::optional<GstClockTime> damageFound(Watch &w)
     return w.video.end;
 }
 
-GstPadProbeReturn onInput(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn onInput(const Input &input, GstPad *pad, GstPadProbeInfo *info)
 {
-    const Input &input = *static_cast<Input *>(data);
     Watch &watch = *input.watch;
     StreamSeen &seen = input.video ? watch.video : watch.sound;
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
@@ -130,10 +126,12 @@ void watchInput(GstElement *sink, const std::shared_ptr<Watch> &watch, bool vide
     const GstPadPtr pad(sink ? gst_element_get_static_pad(sink, "sink") : nullptr);
     if (!pad)
         return;
-    gst_pad_add_probe(pad.get(),
-                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                      onInput, new Input{watch, video}, forget);
+    AddPadProbe(pad.get(),
+                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                             GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                [input = Input{watch, video}](GstPad *target, GstPadProbeInfo *info) {
+                    return onInput(input, target, info);
+                });
 }
 
 } // namespace

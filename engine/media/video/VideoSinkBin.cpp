@@ -1,5 +1,6 @@
 #include "engine/media/video/VideoSinkBin.h"
 
+#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/video/FrameImage.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/FrameSize.h"
@@ -16,11 +17,9 @@ GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
     return GST_FLOW_OK;
 }
 
-// A graph prerolls on the first picture after a seek. When that picture
-// stands far past the seek's moment (the decoder left out what came between),
-// it is not shown now while the graph runs: the sink renders it again when
-// its time comes.
-constexpr GstClockTimeDiff PrerollReachNs = 500 * GST_MSECOND;
+// A graph prerolls on the first picture after a seek; one far past the
+// seek's moment waits for its time while the graph runs.
+using picture_timing::PrerollReachNs;
 
 bool farPastSegmentStart(GstSample *sample)
 {
@@ -56,11 +55,11 @@ GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
 }
 
 // A seek's flush reaching the sink: what comes after it belongs to the seek.
-GstPadProbeReturn noteFlush(GstPad *, GstPadProbeInfo *info, gpointer mailbox)
+GstPadProbeReturn noteFlush(FrameMailbox &mailbox, GstPadProbeInfo *info)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
     if (event && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
-        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->flushed();
+        mailbox.flushed();
     return GST_PAD_PROBE_OK;
 }
 
@@ -81,8 +80,8 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 
     if (GstPadPtr input{gst_element_get_static_pad(sink.get(), "sink")})
-        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH, noteFlush, new std::shared_ptr<FrameMailbox>(mailbox),
-                          releaseMailbox);
+        AddPadProbe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH,
+                    [mailbox](GstPad *, GstPadProbeInfo *info) { return noteFlush(*mailbox, info); });
 
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = onNewPreroll;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/PictureTimings.h"
 #include "engine/media/video/UprightScaler.h"
 
 #include <QSize>
@@ -29,7 +30,7 @@ public:
     // cores dropped a third of the frames it had decoded: a frame that
     // enters a decoder in time leaves it after the frames it is reordered
     // behind, each of them slow on cores shared by 36 decoders.)
-    static constexpr gint64 MaxLatenessNs = 2 * GST_SECOND;
+    static constexpr gint64 MaxLatenessNs = picture_timing::SinkMaxLatenessNs;
 
     // Null scaler() and sink() when an element is missing from the
     // installation.

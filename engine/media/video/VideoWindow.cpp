@@ -2,6 +2,7 @@
 
 #include "engine/TimeText.h"
 #include "engine/Truncate.h"
+#include "engine/media/gst/PictureTimings.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/FrameSize.h"
 
@@ -45,9 +46,8 @@ void VideoWindow::detach()
 
 void VideoWindow::expectMoment(GstClockTime streamTime)
 {
-    // Closer than this, the held picture stands for the moment well enough
-    // until the seek's own comes (a rate change, a nudge).
-    constexpr GstClockTimeDiff NearNs = 500 * GST_MSECOND;
+    // Closer than this, the held picture stands for the moment well enough.
+    constexpr GstClockTimeDiff NearNs = picture_timing::WindowNearNs;
     if (frame_.image.isNull() || !GST_CLOCK_TIME_IS_VALID(frame_.streamTime) || !GST_CLOCK_TIME_IS_VALID(streamTime))
         return;
     const GstClockTimeDiff distance = GST_CLOCK_DIFF(frame_.streamTime, streamTime);

@@ -3,8 +3,6 @@
 #include "filelist/LastFolder.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -44,13 +42,10 @@ SaveChooser SetSaveChooser(SaveChooser replacement)
 
 QString LastSaveFolder()
 {
-    const QSettings settings(SettingsFilePath(), QSettings::IniFormat);
-    const QString folder = settings.value(FolderKey).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+    return RememberedFolder(FolderKey);
 }
 
 void RememberSaveFolder(const QString &folder)
 {
-    QSettings settings(SettingsFilePath(), QSettings::IniFormat);
-    settings.setValue(FolderKey, folder);
+    RememberFolder(FolderKey, folder);
 }

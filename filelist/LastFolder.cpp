@@ -16,15 +16,25 @@ QString SettingsFilePath()
            QStringLiteral("/tessaplay-devo/tessaplay-devo.conf");
 }
 
-QString LastOpenFolder()
+QString RememberedFolder(const QString &key)
 {
     const QSettings settings(SettingsFilePath(), QSettings::IniFormat);
-    const QString folder = settings.value(FolderKey).toString();
+    const QString folder = settings.value(key).toString();
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void RememberFolder(const QString &key, const QString &folder)
+{
+    QSettings settings(SettingsFilePath(), QSettings::IniFormat);
+    settings.setValue(key, folder);
+}
+
+QString LastOpenFolder()
+{
+    return RememberedFolder(FolderKey);
 }
 
 void RememberOpenFolder(const QString &folder)
 {
-    QSettings settings(SettingsFilePath(), QSettings::IniFormat);
-    settings.setValue(FolderKey, folder);
+    RememberFolder(FolderKey, folder);
 }

@@ -10,5 +10,9 @@ QString LastOpenFolder();
 
 void RememberOpenFolder(const QString &folder);
 
+// The same for any dialog, by its settings key ("OpenDialog/LastFolder").
+QString RememberedFolder(const QString &key);
+void RememberFolder(const QString &key, const QString &folder);
+
 // The settings file, for the curious and for tests.
 QString SettingsFilePath();

@@ -13,7 +13,6 @@
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
 #include "engine/media/gst/SharedTimeLine.h"
-#include "engine/media/gst/StartGate.h"
 #include "engine/media/gst/StillPicture.h"
 #include "engine/media/gst/StreamingTasks.h"
 #include "engine/media/pulse/AudioSink.h"
@@ -53,14 +52,13 @@ PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
       seeksMade_(std::make_shared<std::atomic<guint64>>(0)),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
-      catchUp_(std::make_shared<CatchUpState>()), rateSwitch_(std::make_shared<RateSwitch>())
+      catchUp_(std::make_shared<CatchUpState>()), rateSwitch_(std::make_shared<RateSwitch>()),
+      timeLine_(SharedTimeLine::OutsideTables())
 {
 }
 
 PlaybinPipeline::~PlaybinPipeline()
 {
-    watchStop(false);
-    LeaveStartGate(*this);
     tearDown();
 }
 
@@ -471,7 +469,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     stopStanding();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (line_ == PipelineLine::Playing) {
-        base_ = SharedSeekStart();
+        base_ = timeLine_->start();
         base = base_;
     }
     originNs_ = positionNs;

@@ -26,6 +26,7 @@ class FrameMailbox;
 class PipelineWorker;
 class PlaybackHold;
 class RateSwitch;
+class SharedTimeLine;
 struct CatchUpState;
 class VideoSinkBin;
 struct RenderedFacts;
@@ -110,11 +111,18 @@ public:
     // line of the seeks made together with this one), and stops next
     // before `next`. Seeks there instead when its time line cannot tell.
     HRESULT goOnFrom(gint64 targetNs, std::optional<gint64> next);
+    // It has a stop to wait at for the loop (standing, it waits for its
+    // table's start instead); it waits there now.
+    bool hasStop() const;
+    bool waitsAtStop() const;
     // Lets go of a stop its time line has passed by far: the loop it waited
     // for did not come (a last cell that got stuck), and a table whose
     // cells all wait for it would stand still for good. It plays on; its
-    // next seek is a real one.
-    void letGoOfOverdueStop();
+    // next seek is a real one. Whether it let go.
+    bool letGoOfOverdueStop();
+    // Starts its seeks' time lines on `line`, that of its table
+    // (TableSession.h); otherwise that of the graphs outside any table.
+    void shareTimeLine(std::shared_ptr<SharedTimeLine> line);
 
     // A table's spare (LoopSpare.h): paused, it seeks to ns at `rate` and
     // waits there, its first picture and sound prerolled, for the loop.
@@ -217,8 +225,6 @@ private:
     GstClockTime runningOnLine(gint64 ns) const;
     // standsAtNs while a seek is under way.
     std::optional<gint64> reachesStopWhileSeeking();
-    // Watches the pipeline while it waits at a stop (or stops watching).
-    void watchStop(bool watch);
 
     std::shared_ptr<FrameMailbox> mailbox_;
     QString path_;
@@ -288,4 +294,6 @@ private:
     bool aheadLess_ = false;
     // Changes the rate of the playing pipeline without a seek.
     std::shared_ptr<RateSwitch> rateSwitch_;
+    // The time line its seeks start on, shared with its table's cells.
+    std::shared_ptr<SharedTimeLine> timeLine_;
 };

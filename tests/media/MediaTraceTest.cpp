@@ -161,7 +161,8 @@ void playToTheEnd(MediaTrace &m)
 }
 
 // Two cells of one table seeked together while playing stand at their
-// targets until both have landed, then go on together.
+// targets until both have landed, then go on together: the table lands,
+// then plays.
 void seekATableTogether(MediaTrace &m)
 {
     ASSERT_NO_FATAL_FAILURE(m.open(m.g, 0));
@@ -188,7 +189,8 @@ TEST_P(MediaTraceCases, EveryPhaseAndLineChangeIsLoggedFromAndToInOrder)
     EXPECT_TRUE(messages.inOrder(expected, missing))
         << "no \"" << missing.toStdString() << "\" in order in:\n"
         << messages.lines().join(QLatin1Char('\n')).toStdString();
-    // Each names the file, the seek and where the time line stands.
+    // Each names the file, the seek (a table: its batch of seeks) and where
+    // the time line stands.
     const QString file = QFileInfo(ClipPath(H264AacMp4Recipe())).fileName();
     for (const QString &line : messages.lines().filter(QStringLiteral(" -> "))) {
         EXPECT_TRUE(line.contains(file)) << line.toStdString();
@@ -208,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "landed -> data ended"}},
         TraceCase{"seek_a_table_together", seekATableTogether,
                   {"line paused -> playing", "-> seeking", "line playing -> standing", "line playing -> standing",
-                   "line standing -> playing", "line standing -> playing"}}),
+                   "seeking -> landing, cells 2, seek batch 1", "line standing -> playing",
+                   "line standing -> playing", "landing -> playing, cells 2"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MediaTrace, NothingIsLoggedUnlessSwitchedOn)

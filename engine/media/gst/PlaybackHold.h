@@ -16,9 +16,14 @@
 // held key frame can be shown at once instead (showHeldPictureEarly): it is
 // less than a key-frame interval ahead of the cell's moment, since the
 // picture the skip started from was already late.
+//
+// The hold is a rule of each sink's input watch (SinkInputWatch.h): the
+// watch follows the segment and the flushes, and lends the hold its
+// blocking probe while a moment is set.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/SinkInputWatch.h"
 
 #include <atomic>
 #include <functional>
@@ -29,8 +34,9 @@
 
 class PlaybackHold {
 public:
-    // The sink elements whose input is held (null entries are skipped).
-    explicit PlaybackHold(const std::vector<GstElement *> &sinks);
+    // The sinks' inputs that are held (null entries, and watches without a
+    // pad, are skipped); made before data flows.
+    explicit PlaybackHold(const std::vector<std::shared_ptr<SinkInputWatch>> &inputs);
     ~PlaybackHold();
 
     PlaybackHold(const PlaybackHold &) = delete;
@@ -74,6 +80,7 @@ public:
 private:
     void setHold(std::optional<gint64> ns, Past past);
 
+    std::vector<std::shared_ptr<SinkInputWatch>> watches_;
     std::vector<std::shared_ptr<Input>> inputs_;
     std::mutex setting_;
     std::atomic<guint64> asked_{0};

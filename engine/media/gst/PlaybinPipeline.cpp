@@ -12,6 +12,7 @@
 #include "engine/media/gst/PrerollTimings.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
+#include "engine/media/gst/SinkInputWatch.h"
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/gst/StartGate.h"
 #include "engine/media/gst/StillPicture.h"
@@ -94,6 +95,7 @@ void PlaybinPipeline::tearDown()
 {
     enter(PipelinePhase::Empty);
     videoSink_.reset();
+    soundInput_.reset();
     bus_.reset();
     // The playbin first; then a sound sink it never took in (a file without
     // sound), which holds its server connection until set to NULL itself.
@@ -171,10 +173,13 @@ HRESULT PlaybinPipeline::build(const QString &path)
     RateSwitch::watchDecoders(playbin_.get(), rateSwitch_);
     rateSwitch_->watchInput(soundInput.get());
     TuneDecoders(playbin_.get(), catchUp_);
-    KeepLatenessReportsWhileLineStands(videoSink_->sink(), catchUp_);
-    ShowKeyFramesTooLateForTheSink(videoSink_->sink(), playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_,
-                                   showAtOnce());
-    BlankWhenVideoEndsEarly(videoSink_->sink(), audioSink_.get(), mailbox_);
+    // The rules on the sinks' inputs, one watch each (the picture sink's
+    // comes with it, the mailbox's flush rule first).
+    soundInput_ = std::make_shared<SinkInputWatch>(audioSink_.get());
+    SinkInputWatch &pictureInput = *videoSink_->input();
+    KeepLatenessReportsWhileLineStands(pictureInput, catchUp_);
+    ShowKeyFramesTooLateForTheSink(pictureInput, playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_, showAtOnce());
+    BlankWhenVideoEndsEarly(&pictureInput, soundInput_.get(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
     // A failed pipeline's last picture is from another moment at once.
     KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blankDamaged(); });

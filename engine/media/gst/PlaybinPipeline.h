@@ -26,6 +26,7 @@ class FrameMailbox;
 class PipelineWorker;
 class PlaybackHold;
 class RateSwitch;
+class SinkInputWatch;
 struct CatchUpState;
 class VideoSinkBin;
 struct RenderedFacts;
@@ -237,6 +238,8 @@ private:
     double soundLevel_ = 1.0;
     GstBusPtr bus_;
     std::unique_ptr<VideoSinkBin> videoSink_;
+    // The watch on the sound sink's input (the picture's is the sink bin's).
+    std::shared_ptr<SinkInputWatch> soundInput_;
 
     // The video window's size; none until a window gives it. Until then
     // frames are made as small as the scaler safely takes: a graph prerolls

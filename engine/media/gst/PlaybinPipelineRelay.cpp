@@ -74,7 +74,7 @@ gint64 PlaybinPipeline::halfFrameNs() const
 std::shared_ptr<PlaybackHold> PlaybinPipeline::holdRef()
 {
     if (!hold_ && videoSink_) {
-        hold_ = std::make_shared<PlaybackHold>(std::vector<GstElement *>{videoSink_->sink(), audioSink_.get()});
+        hold_ = std::make_shared<PlaybackHold>(std::vector{videoSink_->input(), soundInput_});
         // A cell whose decoder skipped to a key frame past its stop shows it
         // while its stretch plays rather than standing still until the loop.
         hold_->showHeldPictureEarly(videoSink_->sink(), showAtOnce());

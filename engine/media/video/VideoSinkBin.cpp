@@ -1,6 +1,5 @@
 #include "engine/media/video/VideoSinkBin.h"
 
-#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/video/FrameImage.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/FrameSize.h"
@@ -55,13 +54,18 @@ GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
 }
 
 // A seek's flush reaching the sink: what comes after it belongs to the seek.
-GstPadProbeReturn noteFlush(FrameMailbox &mailbox, GstPadProbeInfo *info)
-{
-    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (event && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
-        mailbox.flushed();
-    return GST_PAD_PROBE_OK;
-}
+class FlushToMailbox : public SinkInputRule {
+public:
+    explicit FlushToMailbox(std::shared_ptr<FrameMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+    void event(GstPad *, GstEvent *event, const SinkInputSeen &) override
+    {
+        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+            mailbox_->flushed();
+    }
+
+private:
+    std::shared_ptr<FrameMailbox> mailbox_;
+};
 
 void releaseMailbox(gpointer mailbox)
 {
@@ -79,9 +83,8 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     g_object_set(sink.get(), "qos", TRUE, "max-lateness", VideoSinkBin::MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 
-    if (GstPadPtr input{gst_element_get_static_pad(sink.get(), "sink")})
-        AddPadProbe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH,
-                    [mailbox](GstPad *, GstPadProbeInfo *info) { return noteFlush(*mailbox, info); });
+    input_ = std::make_shared<SinkInputWatch>(sink.get());
+    input_->add(std::make_shared<FlushToMailbox>(mailbox));
 
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = onNewPreroll;

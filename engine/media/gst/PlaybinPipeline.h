@@ -26,6 +26,7 @@ class FrameMailbox;
 class PipelineWorker;
 class PlaybackHold;
 class RateSwitch;
+class SeekGeneration;
 class SinkInputWatch;
 struct CatchUpState;
 class VideoSinkBin;
@@ -159,6 +160,8 @@ private:
     void enter(PipelinePhase phase);
     void setLine(PipelineLine line);
     void logChange(const char *what, const char *from, const char *to) const;
+    // Whether the worker has made every seek asked for.
+    bool allSeeksMade() const;
     // Whether the last seek has still not been seen to land: the position
     // is then its target (a seek moves the position at once). One seen to
     // land leaves its seeking phase here.
@@ -224,10 +227,9 @@ private:
     std::shared_ptr<FrameMailbox> mailbox_;
     QString path_;
     std::unique_ptr<PipelineWorker> worker_;
-    // The number of the last seek handed to the worker, and of the last one
-    // it made: a seek that a newer one supersedes is never made.
-    guint64 seeksPosted_ = 0;
-    std::shared_ptr<std::atomic<guint64>> seeksMade_;
+    // The generation of the newest seek, and how far it has come: asked
+    // for, made by the worker, flushed through the picture sink.
+    std::shared_ptr<SeekGeneration> seeks_;
     // Set by the worker when a state change, a preroll or a seek failed.
     std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
     // Shared with the rule that skips the video decoder's input to the next
@@ -265,12 +267,6 @@ private:
     gint64 lastPositionNs_ = 0;
     // Paused while playing: the moment of the picture on screen then.
     std::optional<gint64> pausedAtPictureNs_;
-    // The event of the last seek carried seekSeqnum_ (0 before any): an end
-    // of the data with it, or read after its mark, belongs to it.
-    guint32 seekSeqnum_ = 0;
-    // The mark the worker posts as the last seek goes out has been read:
-    // an end of stream read after it belongs to that seek.
-    bool seekMarked_ = false;
     // Where in the film the time line starts (the last seek's target, where
     // a relay took the pipeline on, or where the rate last changed), and the
     // running time there.

@@ -146,7 +146,7 @@ bool PlaybinPipeline::seekUnderWay() const
     case PipelinePhase::Parked:
         break;
     }
-    return *seeksMade_ < seeksPosted_;
+    return !allSeeksMade();
 }
 
 GstClockTime PlaybinPipeline::runningOnLine(gint64 ns) const
@@ -285,7 +285,7 @@ bool PlaybinPipeline::waitsAt(gint64 ns, double rate)
         return false;
     readBus();
     const bool streamsThere = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::Landed;
-    if (!streamsThere || *seeksMade_ < seeksPosted_)
+    if (!streamsThere || !allSeeksMade())
         return false;
     const gint64 distance = originNs_ > ns ? originNs_ - ns : ns - originNs_;
     if (distance > halfFrameNs())
@@ -334,7 +334,7 @@ void PlaybinPipeline::restartTimeLine(GstClockTime running)
             return false;
         });
     };
-    if (*seeksMade_ < seeksPosted_)
+    if (!allSeeksMade())
         worker_->post(setBase, PipelineWorker::Kind::Ordered);
     else
         setBase();
@@ -372,7 +372,7 @@ bool PlaybinPipeline::landedAtTarget()
     switch (phase_) {
     case PipelinePhase::Seeking:
     case PipelinePhase::Landed:
-        return *seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_);
+        return allSeeksMade() && hold_->heldBy(standingHold_);
     default:
         // Failed, or no data there: it never will.
         return true;
@@ -404,7 +404,7 @@ void PlaybinPipeline::startFromTarget()
 {
     if (!standing())
         return;
-    const bool seekMade = *seeksMade_ >= seeksPosted_;
+    const bool seekMade = allSeeksMade();
     // Landed on the key frame before its target, its segment starts there:
     // the target comes that much later in it. (One still on its way is put
     // right at the loop, where the next cell takes its time line from the

@@ -53,20 +53,6 @@ GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
     return leaveSample(gst_app_sink_pull_sample(sink), mailbox);
 }
 
-// A seek's flush reaching the sink: what comes after it belongs to the seek.
-class FlushToMailbox : public SinkInputRule {
-public:
-    explicit FlushToMailbox(std::shared_ptr<FrameMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
-    void event(GstPad *, GstEvent *event, const SinkInputSeen &) override
-    {
-        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
-            mailbox_->flushed();
-    }
-
-private:
-    std::shared_ptr<FrameMailbox> mailbox_;
-};
-
 void releaseMailbox(gpointer mailbox)
 {
     delete static_cast<std::shared_ptr<FrameMailbox> *>(mailbox);
@@ -84,7 +70,6 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 
     input_ = std::make_shared<SinkInputWatch>(sink.get());
-    input_->add(std::make_shared<FlushToMailbox>(mailbox));
 
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = onNewPreroll;

@@ -126,7 +126,7 @@ TEST_P(HoldOfAStream, StopsWhereTheStreamFirstReachesPastTheMoment)
             shownEarly.push_back(static_cast<int>(GST_BUFFER_PTS(gst_sample_get_buffer(sample.get())) / GST_MSECOND));
         });
         if (c.holdMs)
-            hold.holdBefore(static_cast<gint64>(*c.holdMs) * GST_MSECOND, hold.ask(), c.past);
+            hold.holdBefore(static_cast<gint64>(*c.holdMs) * GST_MSECOND, c.past);
         stream.play(c.sentMs);
         EXPECT_EQ(stream.passedWhen(c.passedMs.size()), c.passedMs);
         EXPECT_EQ(hold.held(), c.held);
@@ -163,7 +163,7 @@ TEST(HoldMadeLate, ReadsStreamTimeOnTheSegmentAlreadyGiven)
     stream.play({200, 300}, LagMs);
     ASSERT_EQ(stream.passedWhen(2), (std::vector<int>{200, 300}));
     PlaybackHold hold({std::make_shared<SinkInputWatch>(stream.sink())});
-    hold.holdBefore(300 * GST_MSECOND, hold.ask());
+    hold.holdBefore(300 * GST_MSECOND);
     stream.play({400, 500, 600}); // stream times 200, 300, 400
     EXPECT_EQ(stream.passedWhen(3), (std::vector<int>{200, 300, 400}));
     EXPECT_TRUE(hold.held());

@@ -92,13 +92,31 @@ PlaybackHold::~PlaybackHold()
     setHold(std::nullopt, Past::PlaysOn);
 }
 
-void PlaybackHold::holdBefore(std::optional<gint64> ns, guint64 asked, Past past)
+PlaybackHold::OrderRef PlaybackHold::ask(std::optional<gint64> ns, Past past, guint64 seek)
+{
+    auto order = std::make_shared<const Order>(Order{ns, past, seek});
+    std::lock_guard lock(setting_);
+    newest_ = order;
+    return order;
+}
+
+void PlaybackHold::place(const OrderRef &order)
 {
     std::lock_guard lock(setting_);
-    if (asked != asked_)
+    if (!order || order != newest_)
         return;
-    setHold(ns, past);
-    placed_ = asked;
+    setHold(order->ns, order->past);
+    placed_ = order;
+}
+
+bool PlaybackHold::heldAtLanding(guint64 seek) const
+{
+    {
+        std::lock_guard lock(setting_);
+        if (!placed_ || placed_ != newest_ || placed_->past != Past::Held || placed_->seek != seek)
+            return false;
+    }
+    return held();
 }
 
 void PlaybackHold::setHold(std::optional<gint64> ns, Past past)

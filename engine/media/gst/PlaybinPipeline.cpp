@@ -72,6 +72,11 @@ bool PlaybinPipeline::allSeeksMade() const
     return seeks_->allMade();
 }
 
+guint64 PlaybinPipeline::newestSeek() const
+{
+    return seeks_->asked();
+}
+
 void PlaybinPipeline::logChange(const char *what, const char *from, const char *to) const
 {
     qCDebug(lcMedia).nospace().noquote() << QFileInfo(path_).fileName() << " (" << static_cast<const void *>(this)

@@ -160,8 +160,10 @@ private:
     void enter(PipelinePhase phase);
     void setLine(PipelineLine line);
     void logChange(const char *what, const char *from, const char *to) const;
-    // Whether the worker has made every seek asked for.
+    // Whether the worker has made every seek asked for, and the newest
+    // seek's generation.
     bool allSeeksMade() const;
+    guint64 newestSeek() const;
     // Whether the last seek has still not been seen to land: the position
     // is then its target (a seek moves the position at once). One seen to
     // land leaves its seeking phase here.
@@ -278,9 +280,6 @@ private:
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;
     std::shared_ptr<PlaybackHold> hold_;
-    // Standing at the last seek's target (standAtTarget), it is held after
-    // its first picture by the hold asked for as standingHold_.
-    guint64 standingHold_ = 0;
     // Its last seek landed on the key frame before its target.
     bool onKeyFrame_ = false;
     // Its decoder works only a few pictures ahead while it stands.

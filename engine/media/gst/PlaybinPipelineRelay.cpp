@@ -214,9 +214,9 @@ void PlaybinPipeline::holdAtStop(bool afterSeeks)
     // After the seeks already asked for: a pipeline waiting at its old stop
     // goes on only once a seek has flushed it, never into the next stretch.
     if (afterSeeks)
-        worker_->post([hold, ns = stopNs_, asked = hold->ask()] { hold->holdBefore(ns, asked); });
+        worker_->post([hold, order = hold->ask(stopNs_)] { hold->place(order); });
     else
-        hold->holdBefore(stopNs_, hold->ask());
+        hold->holdBefore(stopNs_);
 }
 
 void PlaybinPipeline::leaveRelay()
@@ -255,7 +255,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     // No state change, no flush: the decoder goes on where it stands.
     restartTimeLine(running);
     pausedAtPictureNs_.reset();
-    hold->holdBefore(next, hold->ask());
+    hold->holdBefore(next);
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
     originRunningNs_ = running;
@@ -358,9 +358,8 @@ void PlaybinPipeline::standAtTarget()
     // Landing on the key frame before its target, the first picture may be
     // anywhere up to the target.
     const gint64 afterFirstPicture = onKeyFrame_ ? 0 : originNs_ + 3 * halfFrameNs();
-    standingHold_ = hold->ask();
-    worker_->post([hold, afterFirstPicture, asked = standingHold_] {
-        hold->holdBefore(afterFirstPicture, asked, PlaybackHold::Past::Held);
+    worker_->post([hold, order = hold->ask(afterFirstPicture, PlaybackHold::Past::Held, newestSeek())] {
+        hold->place(order);
     });
 }
 
@@ -372,7 +371,7 @@ bool PlaybinPipeline::landedAtTarget()
     switch (phase_) {
     case PipelinePhase::Seeking:
     case PipelinePhase::Landed:
-        return allSeeksMade() && hold_->heldBy(standingHold_);
+        return allSeeksMade() && hold_->heldAtLanding(newestSeek());
     default:
         // Failed, or no data there: it never will.
         return true;
@@ -452,5 +451,5 @@ void PlaybinPipeline::letGoOfOverdueStop()
         return;
     stopNs_.reset();
     watchStop(false);
-    hold_->holdBefore(std::nullopt, hold_->ask());
+    hold_->holdBefore(std::nullopt);
 }

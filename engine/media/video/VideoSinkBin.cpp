@@ -1,18 +1,18 @@
 #include "engine/media/video/VideoSinkBin.h"
 
+#include "engine/media/gst/AppSinkCallbacks.h"
 #include "engine/media/video/FrameImage.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/FrameSize.h"
 #include "engine/media/video/UprightScaler.h"
 
-#include <gst/app/gstappsink.h>
 
 namespace {
 
-GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
+GstFlowReturn leaveSample(GstSample *sample, FrameMailbox &mailbox)
 {
     if (sample)
-        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->put(GstSamplePtr(sample));
+        mailbox.put(GstSamplePtr(sample));
     return GST_FLOW_OK;
 }
 
@@ -40,7 +40,7 @@ bool goingToPlay(GstElement *sink)
     return playing;
 }
 
-GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
+GstFlowReturn onNewPreroll(GstAppSink *sink, FrameMailbox &mailbox)
 {
     GstSamplePtr sample(gst_app_sink_pull_preroll(sink));
     if (!sample || (goingToPlay(GST_ELEMENT(sink)) && farPastSegmentStart(sample.get())))
@@ -48,14 +48,9 @@ GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
     return leaveSample(sample.release(), mailbox);
 }
 
-GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
+GstFlowReturn onNewSample(GstAppSink *sink, FrameMailbox &mailbox)
 {
     return leaveSample(gst_app_sink_pull_sample(sink), mailbox);
-}
-
-void releaseMailbox(gpointer mailbox)
-{
-    delete static_cast<std::shared_ptr<FrameMailbox> *>(mailbox);
 }
 
 } // namespace
@@ -71,11 +66,9 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
 
     input_ = std::make_shared<SinkInputWatch>(sink.get());
 
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_preroll = onNewPreroll;
-    callbacks.new_sample = onNewSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new std::shared_ptr<FrameMailbox>(std::move(mailbox)),
-                               releaseMailbox);
+    SetAppSinkCallbacks(
+        GST_APP_SINK(sink.get()), [mailbox](GstAppSink *target) { return onNewPreroll(target, *mailbox); },
+        [mailbox](GstAppSink *target) { return onNewSample(target, *mailbox); });
 
     scaler_ = std::move(scaler);
     sink_ = std::move(sink);

@@ -49,6 +49,25 @@ GstRef<GstElement> newRef(GstElement *element)
     return GstRef<GstElement>::share(element);
 }
 
+// Where the streams stand now, if they say.
+std::optional<gint64> StreamsPosition(GstElement *playbin)
+{
+    gint64 ns = -1;
+    if (!gst_element_query_position(playbin, GST_FORMAT_TIME, &ns) || ns < 0)
+        return std::nullopt;
+    return ns;
+}
+
+// Paused while skipping to the next key frame, the graph would preroll on
+// that frame, ahead of where it stood: it seeks back there (the pictures
+// the skip left out are gone, so the decoder must start again from a key
+// frame before it). The pause's own transition, on the worker.
+void PrerollWhereItStood(GstElement *playbin, double rate, GstSeekFlags exact, gint64 ns)
+{
+    gst_element_seek(playbin, rate, GST_FORMAT_TIME, exact, GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_NONE,
+                     GST_CLOCK_TIME_NONE);
+}
+
 } // namespace
 
 PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
@@ -294,19 +313,16 @@ HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shown
     worker_->post(
         [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, catchUp = catchUp_, state, base,
          rate = rate_] {
-        // Paused while its decoder skips to the next key frame, the graph
-        // would preroll on that frame, ahead of where it stands: it seeks
-        // back to where it stands instead.
-        gint64 standsAt = -1;
-        if (state == GST_STATE_PAUSED && catchUp->skipping)
-            gst_element_query_position(playbin.get(), GST_FORMAT_TIME, &standsAt);
-        if (GST_CLOCK_TIME_IS_VALID(base))
-            gst_element_set_base_time(playbin.get(), base);
-        if (gst_element_set_state(playbin.get(), state) == GST_STATE_CHANGE_FAILURE)
-            *failed = true;
-        else if (standsAt >= 0)
-            gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, standsAt,
-                             GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+            // A pause while the decoder's input skips is a transition of its
+            // own: read where the streams stand before the state changes.
+            const std::optional<gint64> prerollAt =
+                state == GST_STATE_PAUSED && catchUp->skipping ? StreamsPosition(playbin.get()) : std::nullopt;
+            if (GST_CLOCK_TIME_IS_VALID(base))
+                gst_element_set_base_time(playbin.get(), base);
+            if (gst_element_set_state(playbin.get(), state) == GST_STATE_CHANGE_FAILURE)
+                *failed = true;
+            else if (prerollAt)
+                PrerollWhereItStood(playbin.get(), rate, ExactSeek, *prerollAt);
         },
         PipelineWorker::Kind::State);
     return S_OK;

@@ -36,52 +36,54 @@ void placeBuffer(SinkInputSeen &seen, GstBuffer *buffer)
     }
 }
 
-// A copy of the record with the buffer at hand placed in it.
-SinkInputSeen seenWith(Shared &shared, GstBuffer *buffer)
-{
-    std::lock_guard lock(shared.mutex);
-    SinkInputSeen seen = shared.seen;
-    if (buffer)
-        placeBuffer(seen, buffer);
-    return seen;
-}
+// A copy of the record with the buffer at hand placed in it, and the rules
+// to ask, taken together.
+struct Snapshot {
+    SinkInputSeen seen;
+    std::shared_ptr<const Rules> rules;
+};
 
-std::shared_ptr<const Rules> rulesOf(Shared &shared)
+Snapshot take(Shared &shared, GstBuffer *buffer)
 {
     std::lock_guard lock(shared.mutex);
-    return shared.rules;
+    Snapshot now{shared.seen, shared.rules};
+    if (buffer)
+        placeBuffer(now.seen, buffer);
+    return now;
 }
 
 GstPadProbeReturn onBuffer(Shared &shared, GstPad *pad, GstBuffer *buffer)
 {
-    const SinkInputSeen seen = seenWith(shared, buffer);
-    for (const std::shared_ptr<SinkInputRule> &rule : *rulesOf(shared))
-        rule->buffer(pad, buffer, seen);
-    if (GST_CLOCK_TIME_IS_VALID(seen.end)) {
+    const Snapshot now = take(shared, buffer);
+    for (const std::shared_ptr<SinkInputRule> &rule : *now.rules)
+        rule->buffer(pad, buffer, now.seen);
+    if (GST_CLOCK_TIME_IS_VALID(now.seen.end)) {
         std::lock_guard lock(shared.mutex);
-        shared.seen.lastEnd = seen.end;
+        shared.seen.lastEnd = now.seen.end;
     }
     return GST_PAD_PROBE_OK;
 }
 
 GstPadProbeReturn onDownstream(Shared &shared, GstPad *pad, GstEvent *event)
 {
+    Snapshot now;
     {
         std::lock_guard lock(shared.mutex);
         if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT)
             gst_event_copy_segment(event, &shared.seen.segment);
         else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
             shared.seen.lastEnd = GST_CLOCK_TIME_NONE;
+        now = {shared.seen, shared.rules};
     }
-    const SinkInputSeen seen = seenWith(shared, nullptr);
-    for (const std::shared_ptr<SinkInputRule> &rule : *rulesOf(shared))
-        rule->event(pad, event, seen);
+    for (const std::shared_ptr<SinkInputRule> &rule : *now.rules)
+        rule->event(pad, event, now.seen);
     return GST_PAD_PROBE_OK;
 }
 
 GstPadProbeReturn onUpstream(Shared &shared, GstEvent *event)
 {
-    for (const std::shared_ptr<SinkInputRule> &rule : *rulesOf(shared)) {
+    const Snapshot now = take(shared, nullptr);
+    for (const std::shared_ptr<SinkInputRule> &rule : *now.rules) {
         if (rule->keepsUpstream(event))
             return GST_PAD_PROBE_DROP;
     }
@@ -143,7 +145,7 @@ void SinkInputWatch::hold(Holds holds)
             GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
             // Passed: on to the other rules; otherwise it waits here until
             // the probe goes or a flush comes.
-            return holds(pad, buffer, seenWith(*shared, buffer)) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_PASS;
+            return holds(pad, buffer, take(*shared, buffer).seen) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_PASS;
         });
 }
 

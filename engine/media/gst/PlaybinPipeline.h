@@ -1,10 +1,11 @@
 // One playbin for one file, the GStreamer side of a filter graph: building
 // and prerolling it, running, pausing, seeking, positions, the picture
 // format and the size frames are scaled to. GUI thread only; the streaming
-// threads reach nothing here but the frame mailbox. Seeks and state changes
-// are carried out by the pipeline's worker thread, in the order asked; a
-// seek or state change that a newer one supersedes before it starts is
-// dropped.
+// threads reach nothing here but the frame mailbox, the rules on the
+// sinks' input watches and the seek generation's flushed stage. Seeks and
+// state changes are carried out by the pipeline's worker thread, in the
+// order asked; a seek or state change that a newer one supersedes before it
+// starts is dropped.
 #pragma once
 
 #include "engine/media/com/ComTypes.h"

@@ -189,13 +189,14 @@ TEST_P(MediaTraceCases, EveryPhaseAndLineChangeIsLoggedFromAndToInOrder)
     EXPECT_TRUE(messages.inOrder(expected, missing))
         << "no \"" << missing.toStdString() << "\" in order in:\n"
         << messages.lines().join(QLatin1Char('\n')).toStdString();
-    // Each names the file, the seek (a table: its batch of seeks) and where
-    // the time line stands.
+    // Each names the file, the generation (a pipeline's seek, a table's batch)
+    // and where the time line stands.
     const QString file = QFileInfo(ClipPath(H264AacMp4Recipe())).fileName();
     for (const QString &line : messages.lines().filter(QStringLiteral(" -> "))) {
         EXPECT_TRUE(line.contains(file)) << line.toStdString();
-        EXPECT_TRUE(line.contains(QStringLiteral(", seek ")) && line.contains(QStringLiteral(", line ")))
-            << line.toStdString();
+        const QString generation =
+            line.startsWith(QStringLiteral("table ")) ? QStringLiteral(", batch ") : QStringLiteral(", seek ");
+        EXPECT_TRUE(line.contains(generation) && line.contains(QStringLiteral(", line "))) << line.toStdString();
     }
 }
 
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "landed -> data ended"}},
         TraceCase{"seek_a_table_together", seekATableTogether,
                   {"line paused -> playing", "-> seeking", "line playing -> standing", "line playing -> standing",
-                   "seeking -> landing, cells 2, seek batch 1", "line standing -> playing",
+                   "seeking -> landing, cells 2, batch 1", "line standing -> playing",
                    "line standing -> playing", "landing -> playing, cells 2"}}),
     [](const auto &info) { return std::string(info.param.name); });
 

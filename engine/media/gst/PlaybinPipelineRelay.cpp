@@ -44,7 +44,7 @@ gint64 PlaybinPipeline::halfFrameNs() const
 std::shared_ptr<PlaybackHold> PlaybinPipeline::holdRef()
 {
     if (!hold_ && videoSink_) {
-        hold_ = std::make_shared<PlaybackHold>(std::vector<GstElement *>{videoSink_->sink(), audioSink_.get()});
+        hold_ = std::make_shared<PlaybackHold>(std::vector{videoSink_->input(), soundInput_});
         // A cell whose decoder skipped to a key frame past its stop shows it
         // while its stretch plays rather than standing still until the loop.
         hold_->showHeldPictureEarly(videoSink_->sink(), showAtOnce());
@@ -116,7 +116,7 @@ bool PlaybinPipeline::seekUnderWay() const
     case PipelinePhase::Parked:
         break;
     }
-    return *seeksMade_ < seeksPosted_;
+    return !allSeeksMade();
 }
 
 GstClockTime PlaybinPipeline::runningOnLine(gint64 ns) const
@@ -183,9 +183,9 @@ void PlaybinPipeline::holdAtStop(bool afterSeeks)
     // After the seeks already asked for: a pipeline waiting at its old stop
     // goes on only once a seek has flushed it, never into the next stretch.
     if (afterSeeks)
-        worker_->post([hold, ns = stopNs_, asked = hold->ask()] { hold->holdBefore(ns, asked); });
+        worker_->post([hold, order = hold->ask(stopNs_)] { hold->place(order); });
     else
-        hold->holdBefore(stopNs_, hold->ask());
+        hold->holdBefore(stopNs_);
 }
 
 void PlaybinPipeline::leaveRelay()
@@ -223,7 +223,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     // No state change, no flush: the decoder goes on where it stands.
     restartTimeLine(running);
     pausedAtPictureNs_.reset();
-    hold->holdBefore(next, hold->ask());
+    hold->holdBefore(next);
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
     originRunningNs_ = running;
@@ -253,7 +253,7 @@ bool PlaybinPipeline::waitsAt(gint64 ns, double rate)
         return false;
     readBus();
     const bool streamsThere = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::Landed;
-    if (!streamsThere || *seeksMade_ < seeksPosted_)
+    if (!streamsThere || !allSeeksMade())
         return false;
     const gint64 distance = originNs_ > ns ? originNs_ - ns : ns - originNs_;
     if (distance > halfFrameNs())
@@ -302,7 +302,7 @@ void PlaybinPipeline::restartTimeLine(GstClockTime running)
             return false;
         });
     };
-    if (*seeksMade_ < seeksPosted_)
+    if (!allSeeksMade())
         worker_->post(setBase, PipelineWorker::Kind::Ordered);
     else
         setBase();
@@ -325,9 +325,8 @@ void PlaybinPipeline::standAtTarget()
     // Landing on the key frame before its target, the first picture may be
     // anywhere up to the target.
     const gint64 afterFirstPicture = onKeyFrame_ ? 0 : originNs_ + 3 * halfFrameNs();
-    standingHold_ = hold->ask();
-    worker_->post([hold, afterFirstPicture, asked = standingHold_] {
-        hold->holdBefore(afterFirstPicture, asked, PlaybackHold::Past::Held);
+    worker_->post([hold, order = hold->ask(afterFirstPicture, PlaybackHold::Past::Held, newestSeek())] {
+        hold->place(order);
     });
 }
 
@@ -339,7 +338,7 @@ bool PlaybinPipeline::landedAtTarget()
     switch (phase_) {
     case PipelinePhase::Seeking:
     case PipelinePhase::Landed:
-        return *seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_);
+        return allSeeksMade() && hold_->heldAtLanding(newestSeek());
     default:
         // Failed, or no data there: it never will.
         return true;
@@ -371,7 +370,7 @@ void PlaybinPipeline::startFromTarget()
 {
     if (!standing())
         return;
-    const bool seekMade = *seeksMade_ >= seeksPosted_;
+    const bool seekMade = allSeeksMade();
     // Landed on the key frame before its target, its segment starts there:
     // the target comes that much later in it. (One still on its way is put
     // right at the loop, where the next cell takes its time line from the
@@ -424,6 +423,6 @@ bool PlaybinPipeline::letGoOfOverdueStop()
     if (!line || *line - *stopNs_ <= OverdueStopNs)
         return false;
     stopNs_.reset();
-    hold_->holdBefore(std::nullopt, hold_->ask());
+    hold_->holdBefore(std::nullopt);
     return true;
 }

@@ -42,7 +42,7 @@ void TableSession::enter(TablePhase phase)
     qCDebug(lcMedia).nospace().noquote() << "table " << QFileInfo(file_).fileName() << " ("
                                          << static_cast<const void *>(owner_) << "): " << TablePhaseName(phase_)
                                          << " -> " << TablePhaseName(phase) << ", cells " << cells_.size()
-                                         << ", seek batch " << batches_ << ", line from " << LogTime(firstTargetNs_);
+                                         << ", batch " << batches_ << ", line from " << LogTime(firstTargetNs_);
     phase_ = phase;
 }
 

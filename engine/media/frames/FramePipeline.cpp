@@ -166,9 +166,7 @@ QImage FramePipeline::pictureAt(gint64 ns, HRESULT &hr)
 
 GstClockTime FramePipeline::frameLengthNs() const
 {
-    if (!(format_.secondsPerFrame > 0.0) || format_.secondsPerFrame > 1.0)
-        return 0;
-    return static_cast<GstClockTime>(format_.secondsPerFrame * GST_SECOND);
+    return PictureLengthNs(format_);
 }
 
 GstClockTime FramePipeline::lookBackNs() const

@@ -1,6 +1,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/FilmLength.h"
 #include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
@@ -12,6 +13,7 @@
 #include "engine/media/gst/PrerollTimings.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
+#include "engine/media/gst/SeekFromBefore.h"
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/gst/StartGate.h"
 #include "engine/media/gst/StillPicture.h"
@@ -129,7 +131,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
         return hr;
     }
     if (!known)
-        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_});
+        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_, seeksLandLate_});
     path_ = path;
     mailbox_->setFilm(static_cast<GstClockTime>(firstPictureNs_), FilmDamageOf(path));
     // The orientation is known now, from this preroll or the one remembered.
@@ -171,6 +173,7 @@ HRESULT PlaybinPipeline::build(const QString &path)
     RateSwitch::watchDecoders(playbin_.get(), rateSwitch_);
     rateSwitch_->watchInput(soundInput.get());
     TuneDecoders(playbin_.get(), catchUp_);
+    seekFromBefore_ = std::make_unique<SeekFromBefore>(playbin_.get());
     KeepLatenessReportsWhileLineStands(videoSink_->sink(), catchUp_);
     ShowKeyFramesTooLateForTheSink(videoSink_->sink(), playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_,
                                    showAtOnce());
@@ -216,9 +219,10 @@ HRESULT PlaybinPipeline::preroll()
     }
     format_ = ReadVideoFormat(playbin_.get());
     firstPictureNs_ = FirstPictureStreamNs(playbin_.get());
+    seeksLandLate_ = SeekFromBefore::Needed(playbin_.get());
     gint64 ns = -1;
     if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
-        durationNs_ = ns;
+        durationNs_ = FilmLengthNs(playbin_.get(), ns, firstPictureNs_, PictureLengthNs(format_));
     return S_OK;
 }
 
@@ -226,6 +230,7 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
 {
     format_ = known.format;
     firstPictureNs_ = known.firstPictureNs;
+    seeksLandLate_ = known.seeksLandLate;
     if (known.durationNs >= 0)
         durationNs_ = known.durationNs;
     setLine(PipelineLine::Paused);
@@ -316,7 +321,10 @@ HRESULT PlaybinPipeline::durationNs(gint64 &length)
     if (!rendered())
         return E_UNEXPECTED;
     gint64 ns = -1;
-    if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+    // A stream whose length is its pictures' knows it from the preroll on
+    // (FilmLength.h); the container's estimate would cut it short again.
+    if (!(seeksLandLate_ && durationNs_) && gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) &&
+        ns >= 0)
         durationNs_ = ns;
     if (!durationNs_)
         return E_FAIL;
@@ -484,8 +492,11 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     if (tryAgain && !unpark())
         return S_OK;
     onKeyFrame_ = (flags & GST_SEEK_FLAG_KEY_UNIT) != 0;
-    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
-                                         GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    const guint32 seqnum = gst_util_seqnum_next();
+    const gint64 from = seeksLandLate_ && !onKeyFrame_ ? seekFromBefore_->seekFrom(seqnum, positionNs) : positionNs;
+    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, from, GST_SEEK_TYPE_NONE,
+                                         GST_CLOCK_TIME_NONE);
+    gst_event_set_seqnum(event, seqnum);
     // The end of the film reached before this seek no longer counts; its
     // message may still be on its way. One read after the seek's mark, or
     // with the seek's number, is this seek's.

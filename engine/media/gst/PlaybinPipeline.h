@@ -26,6 +26,7 @@ class FrameMailbox;
 class PipelineWorker;
 class PlaybackHold;
 class RateSwitch;
+class SeekFromBefore;
 struct CatchUpState;
 class VideoSinkBin;
 struct RenderedFacts;
@@ -256,6 +257,10 @@ private:
     std::optional<gint64> durationNs_;
     // Where the film's first picture is on the streams' time.
     gint64 firstPictureNs_ = 0;
+    // Its demuxer lands late: exact seeks go from before (SeekFromBefore.h),
+    // and its length, that of its pictures, is known from the preroll on.
+    bool seeksLandLate_ = false;
+    std::unique_ptr<SeekFromBefore> seekFromBefore_;
     // Where the last seek goes, reported as the position until the seek's
     // preroll has ended (the seeking phases).
     gint64 seekTargetNs_ = 0;

@@ -15,6 +15,7 @@ struct RenderedFacts {
     VideoFormat format;
     gint64 durationNs = -1; // -1: not known
     gint64 firstPictureNs = 0; // where the film's time starts on the streams'
+    bool seeksLandLate = false; // SeekFromBefore.h
 };
 
 // What an earlier render of this very file found; nothing when the file was

@@ -67,7 +67,7 @@ std::optional<GstClockTime> LastPictureEndNs(const gchar *uri, GstClockTime near
     return last;
 }
 
-gint64 FilmLengthNs(GstElement *playbin, gint64 containerNs, gint64 firstPictureNs, GstClockTime frameNs)
+gint64 FilmLengthNs(GstElement *playbin, gint64 containerNs, const FilmOrigin &origin, GstClockTime frameNs)
 {
     if (containerNs < 0 || !SeekFromBefore::Needed(playbin))
         return containerNs;
@@ -77,9 +77,9 @@ gint64 FilmLengthNs(GstElement *playbin, gint64 containerNs, gint64 firstPicture
         g_object_get(playbin, "current-uri", &raw, nullptr);
         uri.reset(raw);
     }
-    const auto nearEnd = static_cast<GstClockTime>(containerNs + std::max<gint64>(firstPictureNs, 0));
+    const auto nearEnd = static_cast<GstClockTime>(origin.streamNs(containerNs));
     const std::optional<GstClockTime> last = LastPictureEndNs(uri.get(), nearEnd, frameNs);
-    if (!last || static_cast<gint64>(*last) <= firstPictureNs)
+    if (!last)
         return containerNs;
-    return std::max(containerNs, static_cast<gint64>(*last) - firstPictureNs);
+    return std::max(containerNs, origin.filmNs(static_cast<gint64>(*last)));
 }

@@ -5,15 +5,17 @@
 // to no cell. There the length is where its last picture ends.
 #pragma once
 
+#include "engine/media/gst/FirstPicture.h"
+
 #include <gst/gst.h>
 
 #include <optional>
 
 // The film's length in ns, from the prerolled playbin's reported duration
-// (containerNs, the streams' time from firstPictureNs on), lengthened to the
+// (containerNs, the streams' time from the film's origin on), lengthened to the
 // end of its last picture where the stream's own length is an estimate
 // that falls short. frameNs: one picture's length (0 when the rate varies).
-gint64 FilmLengthNs(GstElement *playbin, gint64 containerNs, gint64 firstPictureNs, GstClockTime frameNs);
+gint64 FilmLengthNs(GstElement *playbin, gint64 containerNs, const FilmOrigin &origin, GstClockTime frameNs);
 
 // Where the last picture of the film at uri ends on its streams' time: its
 // last seconds, from about nearEndNs, decoded (picture alone) by a pipeline

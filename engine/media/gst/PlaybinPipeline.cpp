@@ -2,7 +2,6 @@
 
 #include "engine/media/gst/DecoderSettings.h"
 #include "engine/media/gst/FilmLength.h"
-#include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/gst/MediaLog.h"
@@ -18,6 +17,7 @@
 #include "engine/media/gst/StartGate.h"
 #include "engine/media/gst/StillPicture.h"
 #include "engine/media/gst/StreamingTasks.h"
+#include "engine/media/gst/ThreadHeaps.h"
 #include "engine/media/pulse/AudioSink.h"
 #include "engine/media/video/FilmDamage.h"
 #include "engine/media/video/FrameMailbox.h"
@@ -131,9 +131,9 @@ HRESULT PlaybinPipeline::render(const QString &path)
         return hr;
     }
     if (!known)
-        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_, seeksLandLate_});
+        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), origin_, seeksLandLate_});
     path_ = path;
-    mailbox_->setFilm(static_cast<GstClockTime>(firstPictureNs_), FilmDamageOf(path));
+    mailbox_->setFilm(origin_, FilmDamageOf(path));
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
     enter(PipelinePhase::Landed);
@@ -218,18 +218,19 @@ HRESULT PlaybinPipeline::preroll()
         return VFW_E_UNSUPPORTED_STREAM;
     }
     format_ = ReadVideoFormat(playbin_.get());
-    firstPictureNs_ = FirstPictureStreamNs(playbin_.get());
+    origin_ = std::make_shared<const FilmOrigin>(FilmOrigin::Of(playbin_.get()));
     seeksLandLate_ = SeekFromBefore::Needed(playbin_.get());
     gint64 ns = -1;
     if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
-        durationNs_ = FilmLengthNs(playbin_.get(), ns, firstPictureNs_, PictureLengthNs(format_));
+        durationNs_ = FilmLengthNs(playbin_.get(), ns, *origin_, PictureLengthNs(format_));
     return S_OK;
 }
 
 HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
 {
     format_ = known.format;
-    firstPictureNs_ = known.firstPictureNs;
+    if (known.origin)
+        origin_ = known.origin;
     seeksLandLate_ = known.seeksLandLate;
     if (known.durationNs >= 0)
         durationNs_ = known.durationNs;
@@ -417,12 +418,12 @@ gint64 PlaybinPipeline::streamNsOfFilmNs(gint64 ns)
     gint64 length = 0;
     if (SUCCEEDED(durationNs(length)) && ns > length)
         ns = length;
-    return std::max<gint64>(ns, 0) + firstPictureNs_;
+    return origin_->streamNs(ns);
 }
 
 gint64 PlaybinPipeline::filmNs(gint64 streamNs) const
 {
-    return std::max<gint64>(streamNs - firstPictureNs_, 0);
+    return origin_->filmNs(streamNs);
 }
 
 HRESULT PlaybinPipeline::seekToNs(gint64 ns)
@@ -630,6 +631,7 @@ void PlaybinPipeline::fail(const QString &why)
         DumpGraph(playbin.get(), "failed");
         gst_element_set_state(playbin.get(), GST_STATE_READY);
         mailbox->blank();
+        GiveBackFreeMemory();
     });
 }
 
@@ -671,6 +673,6 @@ gint64 PlaybinPipeline::lineNs(GstClockTime running) const
 
 gint64 PlaybinPipeline::timeLineNs() const
 {
-    const std::optional<gint64> end = durationNs_ ? std::optional(*durationNs_ + firstPictureNs_) : std::nullopt;
+    const std::optional<gint64> end = durationNs_ ? std::optional(*durationNs_ + origin_->startNs()) : std::nullopt;
     return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, end);
 }

@@ -245,6 +245,9 @@ protected:
 
 TEST_P(MemoryAfterParking, ComesBackToWhereItWas)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose, and decodes 720p too slowly";
+#endif
     ClipRecipe r = H264AacMp4Recipe();
     r.fileName = QStringLiteral("memory_720p_60s.mp4");
     r.width = 1280;

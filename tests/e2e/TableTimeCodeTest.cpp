@@ -305,9 +305,35 @@ INSTANTIATE_TEST_SUITE_P(ShortStretches, JumpAcrossLoops,
                          [](const auto &info) { return std::to_string(info.param.side) + "x" +
                                                        std::to_string(info.param.side); });
 
-class SixBySixTable : public TableOnScreen {
+// A table's film: its shape, and how it is stored (no file name: H.264 in
+// MP4).
+struct LoopCase {
+    const char *name;
+    TableShape shape;
+    const char *file = nullptr;
+    const char *video = nullptr;
+    const char *sound = nullptr;
+};
+
+void PrintTo(const LoopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LoopingTable : public TableOnScreen, public ::testing::WithParamInterface<LoopCase> {
 protected:
-    SixBySixTable() : TableOnScreen(SixBySix) {}
+    LoopingTable() : TableOnScreen(GetParam().shape) {}
+
+    ClipRecipe Recipe() const override
+    {
+        ClipRecipe recipe = TableOnScreen::Recipe();
+        if (const LoopCase &c = GetParam(); c.file) {
+            recipe.fileName = QString::fromLatin1(c.file);
+            recipe.videoCodec = QString::fromLatin1(c.video);
+            recipe.audioCodec = QString::fromLatin1(c.sound);
+        }
+        return recipe;
+    }
 };
 
 // What the panel showed at one moment, with the table's progress read just
@@ -328,7 +354,7 @@ struct Sample {
 // first 200 ms after the loop a cell may still show that picture, or be on
 // its way from its offset to the table's time.
 // No cell shows the same picture for a second.
-TEST_F(SixBySixTable, EveryCellMovesAndKeepsItsOffsetThroughTheLoops)
+TEST_P(LoopingTable, EveryCellMovesAndKeepsItsOffsetThroughTheLoops)
 {
     ASSERT_NO_FATAL_FAILURE(OpenClipAsTable());
     form->Timer1->start();
@@ -418,6 +444,16 @@ TEST_F(SixBySixTable, EveryCellMovesAndKeepsItsOffsetThroughTheLoops)
         EXPECT_LT(longest, 1.0) << "cell " << i << " stood still";
     }
 }
+
+// At 6 x 6 with stretches as long as the key-frame interval; and an MPEG-2
+// program stream, whose demuxer lands its seeks late and estimates its
+// length short, at 3 x 3.
+INSTANTIATE_TEST_SUITE_P(
+    Films, LoopingTable,
+    ::testing::Values(LoopCase{"H264Mp4SixBySix", SixBySix},
+                      LoopCase{"Mpeg2ProgramStreamThreeByThree", {25, 36, 12, 3}, "timecode_mpeg2_mp2_36s.vob",
+                               "mpeg2video", "mp2"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A film whose picture ends long before its sound (a closing piece of
 // music, a recording cut short): at 6 x 6 the cells past the end of the

@@ -173,10 +173,12 @@ TEST(InterlacedDvd, ATableWhoseWindowsGetTheirSizeLateShowsEveryCell)
         cell.release();
 }
 
-// MPEG transport streams count their time from a clock that starts before
-// the first picture. Their time must start at the first
-// picture as everywhere else: the duration is the film's, and a 3 x 3
-// table's offsets i x D / 9 show the pictures of those moments.
+// MPEG transport and program streams count their time from a clock that
+// starts before the first picture. Their time must start at the first
+// picture as everywhere else: the duration is the film's, to the end of its
+// last picture, and a 3 x 3 table's offsets i x D / 9 show the pictures of
+// those moments exactly. A program stream's demuxer lands its seeks late
+// and estimates its length short.
 struct StartCase {
     const char *name;
     const char *file;
@@ -206,6 +208,8 @@ TEST_P(FilmTimeStartsAtTheFirstPicture, OffsetsShowTheirMoments)
     ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
     LONGLONG length = 0;
     ASSERT_EQ(S_OK, g.seek->GetDuration(&length));
+    // To the end of the last picture at least: a length a little short
+    // would make the table's D a second less.
     EXPECT_EQ(Seconds, TruncToInt(UnitsToSeconds(length))) << UnitsToSeconds(length) << " s";
 
     QWidget panel;
@@ -223,9 +227,9 @@ TEST_P(FilmTimeStartsAtTheFirstPicture, OffsetsShowTheirMoments)
         int frame = -1;
         PollUntil([&] {
             frame = shown->frame().isNull() ? -1 : TimeCode::ReadFrameNumber(shown->frame(), shown->frame().rect(), bits);
-            return std::abs(frame - expected) <= 1;
+            return frame == expected;
         });
-        EXPECT_NEAR(frame, expected, 1) << "cell " << i << " at " << offset << " s";
+        EXPECT_EQ(expected, frame) << "cell " << i << " at " << offset << " s";
         EXPECT_NEAR(PositionSeconds(g.seek.get()), offset, 1.0 / Fps) << "cell " << i;
     }
     g.release();
@@ -234,7 +238,9 @@ TEST_P(FilmTimeStartsAtTheFirstPicture, OffsetsShowTheirMoments)
 INSTANTIATE_TEST_SUITE_P(
     MpegStreams, FilmTimeStartsAtTheFirstPicture,
     ::testing::Values(StartCase{"H264AacTs", "timecode_h264_aac.ts", "libx264", "aac"},
-                      StartCase{"Mpeg2Mp2Ts", "timecode_mpeg2_mp2.ts", "mpeg2video", "mp2"}),
+                      StartCase{"Mpeg2Mp2Ts", "timecode_mpeg2_mp2.ts", "mpeg2video", "mp2"},
+                      StartCase{"Mpeg2Mp2Ps", "timecode_mpeg2_mp2.vob", "mpeg2video", "mp2"},
+                      StartCase{"Mpeg1Mp2Mpg", "timecode_mpeg1_mp2.mpg", "mpeg1video", "mp2"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,10 +11,13 @@
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/video/FrameImage.h"
+#include "engine/media/video/VideoWindow.h"
 #include "table/CellMoments.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/FormatZoo.h"
 #include "tests/support/TimeCodeFrames.h"
+
+#include <QWidget>
 
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
@@ -154,13 +157,6 @@ class ZooSheet : public ::testing::TestWithParam<ZooCase> {};
 TEST_P(ZooSheet, EveryPictureIsExactUprightAndInItsDisplayAspect)
 {
     const ZooCase &c = GetParam();
-    // A known fault, left open: in an MPEG-1 program stream, whose seeks
-    // land late and which is read from its start, stepping on from there
-    // reads wrong times for the pictures the stream leaves unstamped, and
-    // some moments come out a picture late.
-    for (const char *unsure : {"Mpeg1Mpg", "VideoCdDat"})
-        if (std::string(c.name) == unsure)
-            GTEST_SKIP() << "the frame finder is not yet exact on MPEG-1 program streams";
     const ClipRecipe zoo = c.recipe();
     const int bits = TimeCode::BitsFor(TruncToInt(zoo.fps * zoo.seconds));
     const QString path = ClipPath(TimeCode::WithBarsFirst(zoo, bits));
@@ -190,6 +186,60 @@ TEST_P(ZooSheet, EveryPictureIsExactUprightAndInItsDisplayAspect)
 
 INSTANTIATE_TEST_SUITE_P(Collection, ZooSheet, ::testing::ValuesIn(FormatZooFilms()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A film whose picture starts 3 s after its sound begins with sound alone:
+// its time starts with the sound, for the table and the frame finder alike,
+// and the finder's picture of a moment is the one a table's cell shows
+// there (before the picture starts: its first frame).
+TEST(FilmWhosePictureStartsLate, FinderAndTableShowTheSameFrames)
+{
+    constexpr int Delay = 3, Seconds = 11;
+    ClipRecipe recipe = TimeCode::Recipe(Fps, Seconds - Delay, 12);
+    recipe.fileName = QStringLiteral("timecode_picture_3s_after_sound.mkv");
+    recipe.seconds = Seconds;
+    recipe.videoDelay = Delay;
+    const QString path = ClipPath(recipe);
+    ASSERT_FALSE(path.isEmpty());
+    const int bits = TimeCode::BitsFor(Fps * (Seconds - Delay));
+
+    FrameFinder finder;
+    ASSERT_EQ(S_OK, finder.open(path));
+    const std::vector<std::int64_t> moments{0, GST_SECOND, 4 * GST_SECOND, 5 * GST_SECOND + GST_SECOND / 2,
+                                            8 * GST_SECOND};
+    HRESULT hr = E_FAIL;
+    const std::vector<QImage> pictures = finder.find(moments, QSize(320, 240), 1, hr);
+    ASSERT_EQ(S_OK, hr);
+    ASSERT_EQ(moments.size(), pictures.size());
+
+    TestGraph g = CreateTestGraph();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget panel;
+    panel.resize(320, 240);
+    panel.show();
+    ASSERT_EQ(S_OK, RenderPath(g.graph.get(), path));
+    ASSERT_EQ(S_OK, g.window->put_Owner(&panel));
+    ASSERT_EQ(S_OK, g.window->SetWindowPosition(0, 0, 320, 240));
+    VideoWindow *cell = panel.findChild<VideoWindow *>();
+    ASSERT_NE(nullptr, cell);
+    for (std::size_t i = 0; i < moments.size(); ++i) {
+        const double seconds = static_cast<double>(moments[i]) / GST_SECOND;
+        SCOPED_TRACE(testing::Message() << "at " << seconds << " s");
+        // Counted from the sound's start; the muxer puts the picture a few
+        // milliseconds later than asked.
+        const int expected = std::max(0, TruncToInt((seconds - Delay) * Fps));
+        ASSERT_FALSE(pictures[i].isNull());
+        const int found = TimeCode::ReadFrameNumber(pictures[i], pictures[i].rect(), bits);
+        EXPECT_NEAR(expected, found, 1);
+        ASSERT_EQ(S_OK, SeekToSeconds(g.seek.get(), seconds));
+        int shown = -1;
+        PollUntil([&] {
+            shown = cell->frame().isNull() ? -1 : TimeCode::ReadFrameNumber(cell->frame(), cell->frame().rect(), bits);
+            return shown == found;
+        });
+        EXPECT_EQ(found, shown) << "the table's cell";
+    }
+    g.release();
+}
 
 struct RefusedCase {
     const char *name;

@@ -7,12 +7,14 @@
 #include "app/widgets/TProgressBar.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
+#include "engine/media/gst/ThreadHeaps.h"
 #include "engine/media/video/VideoWindow.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/RealWindowFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTimer>
@@ -21,6 +23,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +52,19 @@ QString copyOfFaststartClip(const QString &name)
 qint64 thirtyPercentOf(const QString &path)
 {
     return TruncToInt64(static_cast<double>(QFile(path).size()) * 0.3);
+}
+
+// Writes noise over the file from byte `from` to its end.
+bool writeNoise(const QString &path, qint64 from)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(from))
+        return false;
+    std::mt19937 noise(7);
+    QByteArray bytes(static_cast<int>(file.size() - from), Qt::Uninitialized);
+    for (char &b : bytes)
+        b = static_cast<char>(noise());
+    return file.write(bytes) == bytes.size();
 }
 
 QString cutFaststartClip()
@@ -129,17 +146,10 @@ protected:
     // Cuts the file at 30 %, or writes noise over everything past it.
     static bool damage(const QString &path, Damage how)
     {
-        QFile file(path);
         const qint64 from = thirtyPercentOf(path);
         if (how == Damage::CutWhilePlaying)
             return ::truncate(QFile::encodeName(path).constData(), from) == 0;
-        if (!file.open(QIODevice::ReadWrite) || !file.seek(from))
-            return false;
-        std::mt19937 noise(7);
-        QByteArray bytes(static_cast<int>(file.size() - from), Qt::Uninitialized);
-        for (char &b : bytes)
-            b = static_cast<char>(noise());
-        return file.write(bytes) == bytes.size();
+        return writeNoise(path, from);
     }
 
     // The notice of cell i, empty when it says nothing.
@@ -187,6 +197,110 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedWhileShown,
                          ::testing::Values(DamageCase{"CutBeforeOpening", Damage::CutBeforeOpening},
                                            DamageCase{"CutWhilePlaying", Damage::CutWhilePlaying},
                                            DamageCase{"OverwrittenWhilePlaying", Damage::OverwrittenWhilePlaying}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The memory a table of a damaged film took while its graphs failed is
+// given back once they are parked: a 3 x 3 table of a 60 s 720p film,
+// overwritten with noise or cut to 30 % while it plays. Its resident memory
+// 10 s after the last failed cell went black is compared with what it was
+// before the damage, with a generous margin (the heaps keep some).
+enum class Ruin { Noise, CutTo30Percent };
+
+struct RuinCase {
+    const char *name;
+    Ruin ruin;
+};
+
+void PrintTo(const RuinCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Each thread its heap, as the program starts (before any thread): the heaps
+// decide what memory comes back.
+[[maybe_unused]] const bool eachThreadItsHeap = (GiveEachThreadItsOwnHeap(), true);
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class MemoryAfterParking : public TableOfABrokenFile, public ::testing::WithParamInterface<RuinCase> {
+protected:
+    // Processes events for `span`, keeping the highest resident memory.
+    void watchFor(std::chrono::milliseconds span)
+    {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            ProcessEventsFor(200ms);
+            peak = std::max(peak, residentMegabytes());
+        }
+    }
+
+    double peak = 0.0;
+};
+
+TEST_P(MemoryAfterParking, ComesBackToWhereItWas)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose, and decodes 720p too slowly";
+#endif
+    ClipRecipe r = H264AacMp4Recipe();
+    r.fileName = QStringLiteral("memory_720p_60s.mp4");
+    r.width = 1280;
+    r.height = 720;
+    r.seconds = 60.0;
+    r.outputArgs = {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+    const QString whole = ClipPath(r);
+    ASSERT_FALSE(whole.isEmpty());
+    const QString path = QDir(Clips().folder()).filePath(QStringLiteral("ruined_") + QFileInfo(whole).fileName());
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(whole, path));
+
+    OpenFromList(path);
+    ASSERT_TRUE(player.OPENED) << FirstMessage();
+    ASSERT_EQ(9, player.ITEMS);
+    form->Timer1->start();
+    ASSERT_TRUE(PollUntil([&] {
+        for (int i = 0; i < player.ITEMS; ++i)
+            if (!showsPicture(i))
+                return false;
+        return true;
+    }, 30s));
+    watchFor(5s);
+    const double before = residentMegabytes();
+
+    const bool noise = GetParam().ruin == Ruin::Noise;
+    ASSERT_TRUE(noise ? writeNoise(path, 0)
+                      : ::truncate(QFile::encodeName(path).constData(), thirtyPercentOf(path)) == 0);
+    // Every cell whose moment lies past the damage goes black (noise: all).
+    const int firstRuined = noise ? 0 : 3;
+    const auto allParked = [&] {
+        for (int i = firstRuined; i < player.ITEMS; ++i)
+            if (showsPicture(i))
+                return false;
+        return true;
+    };
+    const auto parkedBy = std::chrono::steady_clock::now() + 60s;
+    while (!allParked() && std::chrono::steady_clock::now() < parkedBy)
+        watchFor(200ms);
+    ASSERT_TRUE(allParked());
+    watchFor(10s);
+    const double after = residentMegabytes();
+    RecordProperty("resident_before_mb", TruncToInt(before));
+    RecordProperty("resident_peak_mb", TruncToInt(peak));
+    RecordProperty("resident_after_mb", TruncToInt(after));
+    std::printf("%s: resident %.0f MB before, %.0f MB at the peak, %.0f MB 10 s after parking\n", GetParam().name,
+                before, peak, after);
+    EXPECT_LT(after, before * 1.25 + 40.0) << "before " << before << " MB, peak " << peak << " MB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, MemoryAfterParking,
+                         ::testing::Values(RuinCase{"Noise", Ruin::Noise},
+                                           RuinCase{"CutTo30Percent", Ruin::CutTo30Percent}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

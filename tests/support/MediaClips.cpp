@@ -142,6 +142,8 @@ QString MediaClips::make(const ClipRecipe &r)
     // A rotation is written by copying the finished stream once more.
     const QString encoded = r.displayRotation ? path(QStringLiteral("unrotated-") + r.fileName) : out;
     QStringList args;
+    if (!r.videoCodec.isEmpty() && r.videoDelay > 0.0)
+        args << QStringLiteral("-itsoffset") << QString::number(r.videoDelay);
     if (!r.videoCodec.isEmpty())
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << (r.videoSource.isEmpty() ? QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")

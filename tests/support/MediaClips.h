@@ -23,6 +23,9 @@ struct ClipRecipe {
     QString videoSource{};
     // A lavfi source graph for the sound instead of the 440 Hz tone.
     QString audioSource{};
+    // Seconds the picture starts after the sound (its stream's first time
+    // stamp); `seconds` is the sound's length.
+    double videoDelay = 0.0;
     // Degrees written into the finished file's video stream as its display
     // rotation (as phones mark a picture stored on its side); 0: none.
     int displayRotation = 0;

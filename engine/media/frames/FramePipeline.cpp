@@ -1,6 +1,7 @@
 #include "engine/media/frames/FramePipeline.h"
 
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/FilmLength.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/gst/PipelineBus.h"
 #include "engine/media/gst/StillPicture.h"
@@ -69,6 +70,7 @@ HRESULT FramePipeline::open(const QString &path, int decoderThreads)
                  sink_.get(), "audio-sink", silence.get(), nullptr);
     if (decoderThreads == 1)
         LimitDecoderThreads(playbin_.get());
+    seekFromBefore_ = std::make_unique<SeekFromBefore>(playbin_.get());
     bus_.reset(gst_element_get_bus(playbin_.get()));
     KeepOnlyGraphMessages(bus_.get());
 
@@ -83,9 +85,11 @@ HRESULT FramePipeline::open(const QString &path, int decoderThreads)
     format_ = ReadVideoFormat(playbin_.get());
     if (format_.width <= 0 || format_.height <= 0)
         return VFW_E_UNSUPPORTED_STREAM;
+    origin_ = FilmOrigin::Of(playbin_.get());
+    seeksLandLate_ = SeekFromBefore::Needed(playbin_.get());
     durationNs_ = queryDuration();
-    if (const Picture first = prerollPicture(); GST_CLOCK_TIME_IS_VALID(first.time))
-        firstPictureNs_ = first.time;
+    if (durationNs_)
+        durationNs_ = FilmLengthNs(playbin_.get(), *durationNs_, origin_, frameLengthNs());
     setPictureSize(QSize());
     return S_OK;
 }
@@ -121,12 +125,13 @@ QImage FramePipeline::pictureAt(gint64 ns, HRESULT &hr)
     hr = E_UNEXPECTED;
     if (!playbin_ || ns < 0)
         return {};
-    const GstClockTime target = firstPictureNs_ + static_cast<GstClockTime>(ns);
+    const auto target = static_cast<GstClockTime>(origin_.streamNs(ns));
+    const auto start = static_cast<GstClockTime>(origin_.startNs());
     // The decoder gives the picture it lands on the seek's moment as its
     // time, so the seek goes to a little before the moment: the pictures
     // after the landing carry their own times, and the last one starting at
     // or before the moment is the one shown at it.
-    const GstClockTime from = target > firstPictureNs_ + lookBackNs() ? target - lookBackNs() : firstPictureNs_;
+    const GstClockTime from = target > start + lookBackNs() ? target - lookBackNs() : start;
     Picture shown;
     hr = seekTo(from, shown);
     // Some demuxers land past the moment (MPEG program streams seek by an
@@ -134,16 +139,23 @@ QImage FramePipeline::pictureAt(gint64 ns, HRESULT &hr)
     // it lands at or before the moment.
     for (GstClockTime back = GST_SECOND; SUCCEEDED(hr) && landedPast(shown, target) && back <= MaxSeekBack;
          back *= 2) {
-        const GstClockTime earlier = target > firstPictureNs_ + back ? target - back : firstPictureNs_;
+        const GstClockTime earlier = target > start + back ? target - back : start;
         hr = seekTo(earlier, shown);
-        if (earlier == firstPictureNs_)
+        if (earlier == start)
             break;
     }
     // Even a seek to the first picture lands late (a short program stream,
     // whose byte rate the demuxer guesses wrong): the film is read again
     // from its start.
-    if (SUCCEEDED(hr) && landedPast(shown, target))
-        hr = readFromStart(shown);
+    // A film that begins with sound alone prerolls from its start on the
+    // gap before its picture: a moment before the picture shows the first
+    // picture, the one the seek to the start landed on, as a cell shows it.
+    if (SUCCEEDED(hr) && landedPast(shown, target)) {
+        Picture first;
+        hr = readFromStart(first);
+        if (!first.image.isNull())
+            shown = std::move(first);
+    }
     for (int stepped = 0; SUCCEEDED(hr) && stepped < MaxSteps && !shown.image.isNull();) {
         // Straight to the picture before the moment's when the frame rate
         // says where that is, then one at a time. (The picture a seek lands
@@ -166,9 +178,7 @@ QImage FramePipeline::pictureAt(gint64 ns, HRESULT &hr)
 
 GstClockTime FramePipeline::frameLengthNs() const
 {
-    if (!(format_.secondsPerFrame > 0.0) || format_.secondsPerFrame > 1.0)
-        return 0;
-    return static_cast<GstClockTime>(format_.secondsPerFrame * GST_SECOND);
+    return PictureLengthNs(format_);
 }
 
 GstClockTime FramePipeline::lookBackNs() const
@@ -187,8 +197,13 @@ HRESULT FramePipeline::seekTo(GstClockTime at, Picture &landed)
 {
     // What the last seek left on the bus is no answer to this one.
     DrainBus(bus_.get(), [](GstMessage *) {});
-    if (!gst_element_seek(playbin_.get(), 1.0, GST_FORMAT_TIME, ExactSeekFlags, GST_SEEK_TYPE_SET,
-                          static_cast<gint64>(at), GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE))
+    const guint32 seqnum = gst_util_seqnum_next();
+    const auto target = static_cast<gint64>(at);
+    GstEvent *seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, ExactSeekFlags, GST_SEEK_TYPE_SET,
+                                        seeksLandLate_ ? seekFromBefore_->seekFrom(seqnum, target) : target,
+                                        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    gst_event_set_seqnum(seek, seqnum);
+    if (!gst_element_send_event(playbin_.get(), seek))
         return E_FAIL;
     const HRESULT hr = waitForPreroll(SeekLimit);
     if (SUCCEEDED(hr))

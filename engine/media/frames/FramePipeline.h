@@ -7,13 +7,16 @@
 // keeps and steps on, picture by picture, while the next one starts at or
 // before the moment (the times pictures carry say so exactly, even where
 // the container gives no picture durations). A seek that lands past the
-// moment starts earlier. Moments count from the film's first picture (MPEG streams start
-// their clocks anywhere). It is driven from one thread (not the GUI
-// thread: a seek waits for its decoding).
+// moment starts earlier; one in an MPEG program stream goes from before and
+// lands exactly (SeekFromBefore.h). Moments count from the film's origin
+// (FirstPicture.h), as the table's do. It is driven from one thread (not the
+// GUI thread: a seek waits for its decoding).
 #pragma once
 
 #include "engine/media/com/ComTypes.h"
+#include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/SeekFromBefore.h"
 #include "engine/media/video/UprightScaler.h"
 #include "engine/media/video/VideoFormat.h"
 
@@ -22,6 +25,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class FramePipeline {
@@ -81,5 +85,8 @@ private:
     VideoFormat format_;
     std::optional<gint64> durationNs_;
     QSize pictureSize_; // upright
-    GstClockTime firstPictureNs_ = 0; // stream time
+    FilmOrigin origin_;
+    // Its demuxer lands late: seeks go from before (SeekFromBefore.h).
+    bool seeksLandLate_ = false;
+    std::unique_ptr<SeekFromBefore> seekFromBefore_;
 };

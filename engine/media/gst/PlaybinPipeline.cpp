@@ -1,7 +1,7 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 
 #include "engine/media/gst/DecoderSettings.h"
-#include "engine/media/gst/FirstPicture.h"
+#include "engine/media/gst/FilmLength.h"
 #include "engine/media/gst/LateFrameSkipper.h"
 #include "engine/media/gst/MediaFileCheck.h"
 #include "engine/media/gst/MediaLog.h"
@@ -12,11 +12,13 @@
 #include "engine/media/gst/PrerollTimings.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
+#include "engine/media/gst/SeekFromBefore.h"
 #include "engine/media/gst/SeekGeneration.h"
 #include "engine/media/gst/SinkInputWatch.h"
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/gst/StillPicture.h"
 #include "engine/media/gst/StreamingTasks.h"
+#include "engine/media/gst/ThreadHeaps.h"
 #include "engine/media/pulse/AudioSink.h"
 #include "engine/media/video/FilmDamage.h"
 #include "engine/media/video/FrameMailbox.h"
@@ -160,9 +162,9 @@ HRESULT PlaybinPipeline::render(const QString &path)
         return hr;
     }
     if (!known)
-        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), firstPictureNs_});
+        RememberRenderedFile(path, {format_, durationNs_.value_or(-1), origin_, seeksLandLate_});
     path_ = path;
-    mailbox_->setFilm(static_cast<GstClockTime>(firstPictureNs_), FilmDamageOf(path));
+    mailbox_->setFilm(origin_, FilmDamageOf(path));
     // The orientation is known now, from this preroll or the one remembered.
     videoSink_->setQuarterTurned(format_.quarterTurned);
     enter(PipelinePhase::Landed);
@@ -202,6 +204,7 @@ HRESULT PlaybinPipeline::build(const QString &path)
     RateSwitch::watchDecoders(playbin_.get(), rateSwitch_);
     rateSwitch_->watchInput(soundInput.get());
     TuneDecoders(playbin_.get(), catchUp_);
+    seekFromBefore_ = std::make_unique<SeekFromBefore>(playbin_.get());
     // The rules on the sinks' inputs, one watch each (the picture sink's
     // comes with it, the mailbox's flush rule first).
     soundInput_ = std::make_shared<SinkInputWatch>(audioSink_.get());
@@ -250,17 +253,20 @@ HRESULT PlaybinPipeline::preroll()
         return VFW_E_UNSUPPORTED_STREAM;
     }
     format_ = ReadVideoFormat(playbin_.get());
-    firstPictureNs_ = FirstPictureStreamNs(playbin_.get());
+    origin_ = std::make_shared<const FilmOrigin>(FilmOrigin::Of(playbin_.get()));
+    seeksLandLate_ = SeekFromBefore::Needed(playbin_.get());
     gint64 ns = -1;
     if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
-        durationNs_ = ns;
+        durationNs_ = FilmLengthNs(playbin_.get(), ns, *origin_, PictureLengthNs(format_));
     return S_OK;
 }
 
 HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
 {
     format_ = known.format;
-    firstPictureNs_ = known.firstPictureNs;
+    if (known.origin)
+        origin_ = known.origin;
+    seeksLandLate_ = known.seeksLandLate;
     if (known.durationNs >= 0)
         durationNs_ = known.durationNs;
     setLine(PipelineLine::Paused);
@@ -348,7 +354,10 @@ HRESULT PlaybinPipeline::durationNs(gint64 &length)
     if (!rendered())
         return E_UNEXPECTED;
     gint64 ns = -1;
-    if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+    // A stream whose length is its pictures' knows it from the preroll on
+    // (FilmLength.h); the container's estimate would cut it short again.
+    if (!(seeksLandLate_ && durationNs_) && gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) &&
+        ns >= 0)
         durationNs_ = ns;
     if (!durationNs_)
         return E_FAIL;
@@ -441,12 +450,12 @@ gint64 PlaybinPipeline::streamNsOfFilmNs(gint64 ns)
     gint64 length = 0;
     if (SUCCEEDED(durationNs(length)) && ns > length)
         ns = length;
-    return std::max<gint64>(ns, 0) + firstPictureNs_;
+    return origin_->streamNs(ns);
 }
 
 gint64 PlaybinPipeline::filmNs(gint64 streamNs) const
 {
-    return std::max<gint64>(streamNs - firstPictureNs_, 0);
+    return origin_->filmNs(streamNs);
 }
 
 HRESULT PlaybinPipeline::seekToNs(gint64 ns)
@@ -516,8 +525,11 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     if (tryAgain && !unpark())
         return S_OK;
     onKeyFrame_ = (flags & GST_SEEK_FLAG_KEY_UNIT) != 0;
-    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
-                                         GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    const guint32 seqnum = gst_util_seqnum_next();
+    const gint64 from = seeksLandLate_ && !onKeyFrame_ ? seekFromBefore_->seekFrom(seqnum, positionNs) : positionNs;
+    GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, from, GST_SEEK_TYPE_NONE,
+                                         GST_CLOCK_TIME_NONE);
+    gst_event_set_seqnum(event, seqnum);
     // No picture from before the seek once it is asked for.
     mailbox_->awaitSeek();
     // The end of the film reached before this seek no longer counts; its
@@ -646,6 +658,7 @@ void PlaybinPipeline::fail(const QString &why)
         DumpGraph(playbin.get(), "failed");
         gst_element_set_state(playbin.get(), GST_STATE_READY);
         mailbox->blank();
+        GiveBackFreeMemory();
     });
 }
 
@@ -687,6 +700,6 @@ gint64 PlaybinPipeline::lineNs(GstClockTime running) const
 
 gint64 PlaybinPipeline::timeLineNs() const
 {
-    const std::optional<gint64> end = durationNs_ ? std::optional(*durationNs_ + firstPictureNs_) : std::nullopt;
+    const std::optional<gint64> end = durationNs_ ? std::optional(*durationNs_ + origin_->startNs()) : std::nullopt;
     return TimeLinePositionNs(originNs_, runningSinceOrigin(runningNs()), rate_, end);
 }

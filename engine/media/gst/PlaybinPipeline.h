@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/media/com/ComTypes.h"
+#include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PipelinePhase.h"
 #include "engine/media/gst/RenderDiagnosis.h"
@@ -27,6 +28,7 @@ class FrameMailbox;
 class PipelineWorker;
 class PlaybackHold;
 class RateSwitch;
+class SeekFromBefore;
 class SeekGeneration;
 class SharedTimeLine;
 class SinkInputWatch;
@@ -268,8 +270,13 @@ private:
     GstClockTime pausedRunningNs_ = 0;
     double rate_ = 1.0;
     std::optional<gint64> durationNs_;
-    // Where the film's first picture is on the streams' time.
-    gint64 firstPictureNs_ = 0;
+    // Where the film's time starts on the streams' time (shared with the
+    // mailbox, and by the graphs of a file through RenderedFiles).
+    std::shared_ptr<const FilmOrigin> origin_ = std::make_shared<const FilmOrigin>();
+    // Its demuxer lands late: exact seeks go from before (SeekFromBefore.h),
+    // and its length, that of its pictures, is known from the preroll on.
+    bool seeksLandLate_ = false;
+    std::unique_ptr<SeekFromBefore> seekFromBefore_;
     // Where the last seek goes, reported as the position until the seek's
     // preroll has ended (the seeking phases).
     gint64 seekTargetNs_ = 0;

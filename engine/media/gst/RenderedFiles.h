@@ -5,16 +5,19 @@
 // file (same device, inode, size and modification time).
 #pragma once
 
+#include "engine/media/gst/FirstPicture.h"
 #include "engine/media/video/VideoFormat.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct RenderedFacts {
     VideoFormat format;
     gint64 durationNs = -1; // -1: not known
-    gint64 firstPictureNs = 0; // where the film's time starts on the streams'
+    std::shared_ptr<const FilmOrigin> origin; // where the film's time starts
+    bool seeksLandLate = false; // SeekFromBefore.h
 };
 
 // What an earlier render of this very file found; nothing when the file was

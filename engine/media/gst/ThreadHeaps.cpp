@@ -15,3 +15,8 @@ void GiveEachThreadItsOwnHeap()
 {
     mallopt(M_ARENA_MAX, MaxHeaps);
 }
+
+void GiveBackFreeMemory()
+{
+    malloc_trim(0);
+}

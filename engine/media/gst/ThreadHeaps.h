@@ -9,3 +9,10 @@
 // Call first in main(), before any thread starts: the number of heaps is
 // fixed once a few threads have allocated.
 void GiveEachThreadItsOwnHeap();
+
+// Hands the memory that every heap holds free back to the system. A heap
+// gives back only what lies free at its top, and a decoder's freed pictures
+// seldom do: a table of a film overwritten with noise kept 300 MB of a
+// 500 MB peak after its graphs had let go of everything (a 3 x 3 table of
+// 720p). Some milliseconds; for after a big release, not for every frame.
+void GiveBackFreeMemory();

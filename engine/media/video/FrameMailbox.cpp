@@ -1,5 +1,6 @@
 #include "engine/media/video/FrameMailbox.h"
 
+#include "engine/media/gst/FirstPicture.h"
 #include "engine/media/video/FilmDamage.h"
 #include "engine/media/video/FrameImage.h"
 
@@ -56,7 +57,7 @@ void FrameMailbox::blankDamaged(GstClockTime after)
         damaged_ = true;
         const GstClockTime at = GST_CLOCK_TIME_IS_VALID(after) ? after : lastPut_;
         if (GST_CLOCK_TIME_IS_VALID(at))
-            moment = at > filmStart_ ? at - filmStart_ : 0;
+            moment = origin_ ? static_cast<GstClockTime>(origin_->filmNs(static_cast<gint64>(at))) : at;
         damage = damage_;
     }
     blank();
@@ -77,11 +78,11 @@ std::optional<GstClockTime> FrameMailbox::damagedAfter()
     return damage ? damage->earliest() : GST_CLOCK_TIME_NONE;
 }
 
-void FrameMailbox::setFilm(GstClockTime start, std::shared_ptr<FilmDamage> damage)
+void FrameMailbox::setFilm(std::shared_ptr<const FilmOrigin> origin, std::shared_ptr<FilmDamage> damage)
 {
     {
         std::lock_guard lock(mutex_);
-        filmStart_ = start;
+        origin_ = std::move(origin);
         damage_ = damage;
     }
     if (damage)

@@ -22,6 +22,7 @@
 #include <optional>
 
 class FilmDamage;
+class FilmOrigin;
 
 class FrameMailbox : public std::enable_shared_from_this<FrameMailbox> {
 public:
@@ -56,7 +57,7 @@ public:
     std::optional<GstClockTime> damagedAfter();
     // GUI thread: where the film's time starts on the streams' time, and
     // where its damage is kept.
-    void setFilm(GstClockTime start, std::shared_ptr<FilmDamage> damage);
+    void setFilm(std::shared_ptr<const FilmOrigin> origin, std::shared_ptr<FilmDamage> damage);
     // Any thread: the file's earliest damage moved: a picture black for
     // damage says the new moment.
     void damageMoved();
@@ -80,6 +81,6 @@ private:
     // Stream time of the newest frame put, and of the damage once found.
     GstClockTime lastPut_ = GST_CLOCK_TIME_NONE;
     bool damaged_ = false;
-    GstClockTime filmStart_ = 0;
+    std::shared_ptr<const FilmOrigin> origin_;
     std::shared_ptr<FilmDamage> damage_;
 };

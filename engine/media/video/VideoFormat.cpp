@@ -66,3 +66,11 @@ bool HasDecodedVideo(GstElement *playbin)
 {
     return intProperty(playbin, "n-video") > 0;
 }
+
+GstClockTime PictureLengthNs(const VideoFormat &format)
+{
+    const double seconds = format.secondsPerFrame;
+    if (!(seconds > 0.0) || seconds > 1.0)
+        return 0;
+    return static_cast<GstClockTime>(seconds * static_cast<double>(GST_SECOND));
+}

@@ -20,5 +20,9 @@ struct VideoFormat {
 // zero when the file has no video.
 VideoFormat ReadVideoFormat(GstElement *playbin);
 
+// One picture's length at the format's frame rate; 0 when the rate varies
+// or is not known (or is below one picture a second).
+GstClockTime PictureLengthNs(const VideoFormat &format);
+
 // Whether the playbin found a decoder for a video stream.
 bool HasDecodedVideo(GstElement *playbin);

@@ -5,6 +5,7 @@
 #include "app/widgets/TProgressBar.h"
 #include "bench/BenchWindow.h"
 #include "bench/ProcessStats.h"
+#include "bench/TableWatch.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "engine/media/gst/PipelineRelay.h"
@@ -314,6 +315,8 @@ QJsonObject RunTable(const TableRunSettings &settings)
     form.Timer1->installEventFilter(&ticks);
     LoopRecorder loops(form.ProgressBar1);
     form.Timer1->installEventFilter(&loops);
+    ProgressWatch progress(form);
+    FailedPipelineCounter failures;
 
     const double cpuBeforeOpen = ProcessCpuSeconds();
     const double memoryBeforeOpen = PeakResidentMegabytes();
@@ -329,6 +332,12 @@ QJsonObject RunTable(const TableRunSettings &settings)
     const std::vector<VideoWindow *> cells = cellWindows(form);
     out[QStringLiteral("cell_w")] = player._Width[0];
     out[QStringLiteral("cell_h")] = player._Height[0];
+    BlackCellSampler blackCells(cells);
+    // From the opening on: the pictures before every cell showed one count
+    // for the stretch each came from; the figures from that moment on
+    // (frozen, loop) leave them out.
+    PaintRecorder paints(cells);
+    paints.recording = true;
 
     // Until every cell has painted a picture of its own.
     const auto allShown = [&cells] {
@@ -338,8 +347,6 @@ QJsonObject RunTable(const TableRunSettings &settings)
     while (!allShown() && MonotonicSeconds() < opened + LongestWait)
         RunEventsFor(0.01);
     out[QStringLiteral("all_shown_s")] = allShown() ? MonotonicSeconds() - openStart : -1.0;
-    PaintRecorder paints(cells);
-    paints.recording = true;
     loops.recording = true;
     const double allShownAt = MonotonicSeconds();
     const long long handedBefore = relay::SeeksServedWithoutSeeking();
@@ -464,6 +471,22 @@ QJsonObject RunTable(const TableRunSettings &settings)
     // What the table added to the program's own memory, per cell.
     out[QStringLiteral("memory_per_cell_mb")] =
         cells.empty() ? 0.0 : (PeakResidentMegabytes() - memoryBeforeOpen) / static_cast<double>(cells.size());
+
+    out[QStringLiteral("black_share")] = blackCells.blackShare();
+    std::vector<std::vector<double>> pictures;
+    for (const std::vector<PaintRecorder::Paint> &cell : paints.paints) {
+        pictures.emplace_back();
+        for (const PaintRecorder::Paint &p : cell)
+            pictures.back().push_back(p.streamSec);
+    }
+    out[QStringLiteral("outside_share")] =
+        OutsideShare(pictures, std::vector<double>(player.POSITION, player.POSITION + player.ITEMS),
+                     player.ITEMS > 0 ? player.DurationSec / player.ITEMS : 0.0,
+                     settings.fps > 0.0 ? 1.0 / settings.fps : 0.0);
+    out[QStringLiteral("failed_pipelines")] = failures.failed();
+    out[QStringLiteral("progress_min")] = progress.seen() ? QJsonValue(progress.lowest()) : QJsonValue();
+    out[QStringLiteral("progress_max")] = progress.seen() ? QJsonValue(progress.highest()) : QJsonValue();
+    out[QStringLiteral("progress_backsteps")] = progress.backSteps();
 
     const double stopStart = MonotonicSeconds();
     form.Stop1Click();

@@ -1,7 +1,9 @@
-// Every decoder a cell's playbin plugs in is held to one decoding thread,
-// and libav decoders decode into their own memory. Once decoded, a picture
-// is dropped for lateness by the sink alone.
+// Every decoder a cell's playbin plugs in gets its share of the cores as
+// threads (one each in a big table, all of them alone), and libav decoders
+// decode into their own memory. Once decoded, a picture is dropped for
+// lateness by the sink alone.
 #include "engine/media/gst/DecoderSettings.h"
+#include "engine/media/gst/DecoderShare.h"
 #include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/LateFrameSkipper.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,8 +28,11 @@ struct DecoderCase {
     ClipRecipe (*recipe)();
     const char *decoder;  // factory name
     const char *property;
-    int expected;
+    int expected; // AloneThreads: all the usable cores
+    int otherLive = 0; // pipelines decoding meanwhile
 };
+
+constexpr int AloneThreads = -1;
 
 void PrintTo(const DecoderCase &c, std::ostream *os)
 {
@@ -46,6 +52,13 @@ TEST_P(DecoderSettings, DecoderIsTuned)
     const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr));
     g_object_set(playbin.get(), "uri", uri.get(), "video-sink", gst_element_factory_make("fakesink", nullptr),
                  "audio-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
+    std::vector<std::unique_ptr<LiveDecoding>> others;
+    for (int i = 0; i < c.otherLive; ++i) {
+        others.push_back(std::make_unique<LiveDecoding>());
+        others.back()->claim();
+    }
+    LiveDecoding self;
+    self.claim();
     TuneDecoders(playbin.get(), std::make_shared<CatchUpState>());
     gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
     ASSERT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(playbin.get(), nullptr, nullptr, 20 * GST_SECOND));
@@ -67,15 +80,16 @@ TEST_P(DecoderSettings, DecoderIsTuned)
     });
     gst_element_set_state(playbin.get(), GST_STATE_NULL);
     ASSERT_TRUE(found) << c.decoder << " was not plugged in";
-    EXPECT_EQ(c.expected, setting) << c.property;
+    EXPECT_EQ(c.expected == AloneThreads ? UsableCores() : c.expected, setting) << c.property;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Decoders, DecoderSettings,
-    ::testing::Values(DecoderCase{"H264Threads", H264AacMp4Recipe, "avdec_h264", "max-threads", 1},
+    ::testing::Values(DecoderCase{"H264AloneGetsEveryCore", H264AacMp4Recipe, "avdec_h264", "max-threads", AloneThreads},
+                      DecoderCase{"H264InABigTableOneThread", H264AacMp4Recipe, "avdec_h264", "max-threads", 1, 36},
                       DecoderCase{"H264OwnMemory", H264AacMp4Recipe, "avdec_h264", "direct-rendering", 0},
-                      DecoderCase{"Vp8Threads", Vp8VorbisWebmRecipe, "vp8dec", "threads", 1},
-                      DecoderCase{"Vp9Threads", Vp9OnlyWebmRecipe, "vp9dec", "threads", 1}),
+                      DecoderCase{"Vp8InABigTableOneThread", Vp8VorbisWebmRecipe, "vp8dec", "threads", 1, 36},
+                      DecoderCase{"Vp9AloneGetsEveryCore", Vp9OnlyWebmRecipe, "vp9dec", "threads", AloneThreads}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The picture end as a cell has it: playbin puts converters before the
@@ -122,3 +136,44 @@ TEST(LatePictures, OnlyTheSinkDropsThemOnceDecoded)
 }
 
 } // namespace
+
+// The share of the cores a decoder gets, by the processors and the
+// pipelines decoding at once.
+TEST(DecoderShare, ThreadsByShareOfTheCores)
+{
+    struct Case {
+        int cores, live, threads;
+    };
+    const Case cases[] = {
+        {2, 1, 2},   // a single view alone: every core
+        {2, 5, 2},   // a 2 x 2 table and its spare: more than one each
+        {2, 10, 1},  // a 3 x 3 table and its spare: one each
+        {2, 37, 1},  // a 6 x 6 table and its spare
+        {8, 5, 5},   // a 2 x 2 table on eight cores
+        {8, 1, 8},   // never more than the cores
+        {1, 1, 1},
+        {2, 0, 2},   // no count yet counts as the one being built
+        {0, 3, 1},   // no cores known: one thread
+        {-4, -1, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.threads, DecoderThreadsFor(c.cores, c.live)) << c.cores << " cores, " << c.live << " live";
+}
+
+// A pipeline counts while it holds its place, once however often it claims,
+// and no longer once released or gone.
+TEST(DecoderShare, LiveCountFollowsClaims)
+{
+    const int before = LiveDecodingCount();
+    {
+        LiveDecoding a, b;
+        a.claim();
+        a.claim();
+        b.claim();
+        EXPECT_EQ(before + 2, LiveDecodingCount());
+        a.release();
+        a.release();
+        EXPECT_EQ(before + 1, LiveDecodingCount());
+    }
+    EXPECT_EQ(before, LiveDecodingCount());
+}

@@ -93,6 +93,7 @@ void PlaybinPipeline::setLine(PipelineLine line)
 void PlaybinPipeline::tearDown()
 {
     enter(PipelinePhase::Empty);
+    live_.release();
     videoSink_.reset();
     bus_.reset();
     // The playbin first; then a sound sink it never took in (a file without
@@ -119,8 +120,10 @@ HRESULT PlaybinPipeline::render(const QString &path)
     diagnosis_.noteFile(fileProblem);
     HRESULT hr = MediaFileProblemCode(fileProblem);
     const std::optional<RenderedFacts> known = SUCCEEDED(hr) ? KnownRenderedFile(path) : std::nullopt;
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr)) {
+        live_.claim();
         hr = build(path);
+    }
     if (SUCCEEDED(hr))
         hr = known ? prerollLater(*known) : preroll();
     if (FAILED(hr)) {
@@ -296,16 +299,20 @@ HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shown
 
 HRESULT PlaybinPipeline::run()
 {
+    if (rendered() && phase_ != PipelinePhase::Parked)
+        live_.claim();
     return changeState(GST_STATE_PLAYING);
 }
 
 HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
 {
+    live_.release();
     return changeState(GST_STATE_PAUSED, shownNs);
 }
 
 HRESULT PlaybinPipeline::stop()
 {
+    live_.release();
     // Stopping what never rendered is nothing to do.
     return rendered() ? changeState(GST_STATE_PAUSED) : S_OK;
 }
@@ -612,6 +619,7 @@ void PlaybinPipeline::fail(const QString &why)
     if (phase_ != PipelinePhase::Retried)
         qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
     enter(PipelinePhase::Parked);
+    live_.release();
     parkedFile_ = fileStamp(path_);
     // Whatever the streaming threads still try ends in READY; the frames and
     // buffers the decoders hold go with it, and so does the last picture.

@@ -359,7 +359,12 @@ HRESULT PlaybinPipeline::positionNs(gint64 &at)
             at = filmNs(seekTargetNs_);
             return S_OK;
         }
-        lastPositionNs_ = streamsPositionNs();
+        // On a playing line the position goes forward from where the seek
+        // or hand-over put it, as its time line does: streams that landed on
+        // an earlier key frame, or whose pictures fell behind, do not take
+        // it back (the table's progress would go back, or below 0).
+        lastPositionNs_ = line_ == PipelineLine::Playing ? std::max(streamsPositionNs(), lastPositionNs_)
+                                                        : streamsPositionNs();
         break;
     }
     at = filmNs(lastPositionNs_);

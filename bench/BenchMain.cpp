@@ -318,9 +318,9 @@ int runParent(int argc, char **argv)
                     err << w.label << " " << n << "x" << n << ": plain decoding..." << Qt::endl;
                     plain = RunBenchChild({QStringLiteral("--plain"), path, QStringLiteral("--cell"), cell,
                                       QStringLiteral("--frames"), QString::number(w.plainFrames)});
-                    err << w.label << " " << n << "x" << n << ": " << n * n << " plain decoders at once..."
-                        << Qt::endl;
                     if (n * n <= w.ceilingCells) {
+                        err << w.label << " " << n << "x" << n << ": " << n * n << " plain decoders at once..."
+                            << Qt::endl;
                         ceiling = RunBenchChild({QStringLiteral("--ceiling"), path, QStringLiteral("--cell"), cell,
                                                  QStringLiteral("--decoders"), QString::number(n * n),
                                                  QStringLiteral("--duration"), QString::number(w.clip.seconds)});

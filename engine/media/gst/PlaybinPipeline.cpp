@@ -10,6 +10,7 @@
 #include "engine/media/gst/PipelineWorker.h"
 #include "engine/media/gst/PlaybackTimeLine.h"
 #include "engine/media/gst/PrerollTimings.h"
+#include "engine/media/gst/PrerolledSeek.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
 #include "engine/media/gst/SharedTimeLine.h"
@@ -527,7 +528,9 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
                 gst_element_set_base_time(playbin.get(), base);
             mailbox->seekStarting(framesAfter);
             PostSeekMark(playbin.get(), gst_event_get_seqnum(seekEvent.get()));
-            if (!gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get()))) {
+            // A preroll that outlasted the worker's wait may still be under
+            // way (a heavy table): the seek waits for it, bounded.
+            if (!SendSeekOncePrerolled(playbin.get(), seekEvent.get(), BackgroundPrerollLimitNs)) {
                 *failed = true;
                 mailbox->seekFailed(framesAfter);
             } else if (resume == GST_STATE_PLAYING &&

@@ -1,5 +1,5 @@
-// Every decoder a cell's playbin plugs in gets its share of the cores as
-// threads (one each in a big table, all of them alone), and libav decoders
+// Every decoder a table cell's playbin plugs in gets one thread, a single
+// view's over its paused table every core, and libav decoders
 // decode into their own memory. Once decoded, a picture is dropped for
 // lateness by the sink alone.
 #include "engine/media/gst/DecoderSettings.h"
@@ -28,8 +28,9 @@ struct DecoderCase {
     ClipRecipe (*recipe)();
     const char *decoder;  // factory name
     const char *property;
-    int expected; // AloneThreads: all the usable cores
-    int otherLive = 0; // pipelines decoding meanwhile
+    int expected;         // AloneThreads: all the usable cores
+    int othersDecoding = 0; // pipelines decoding meanwhile
+    int othersPaused = 0;   // and standing paused
 };
 
 constexpr int AloneThreads = -1;
@@ -52,13 +53,13 @@ TEST_P(DecoderSettings, DecoderIsTuned)
     const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr));
     g_object_set(playbin.get(), "uri", uri.get(), "video-sink", gst_element_factory_make("fakesink", nullptr),
                  "audio-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
-    std::vector<std::unique_ptr<LiveDecoding>> others;
-    for (int i = 0; i < c.otherLive; ++i) {
-        others.push_back(std::make_unique<LiveDecoding>());
-        others.back()->claim();
+    std::vector<std::unique_ptr<DecoderPlace>> others;
+    for (int i = 0; i < c.othersDecoding + c.othersPaused; ++i) {
+        others.push_back(std::make_unique<DecoderPlace>());
+        others.back()->decoding(i < c.othersDecoding);
     }
-    LiveDecoding self;
-    self.claim();
+    DecoderPlace self;
+    self.decoding(true);
     TuneDecoders(playbin.get(), std::make_shared<CatchUpState>());
     gst_element_set_state(playbin.get(), GST_STATE_PAUSED);
     ASSERT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(playbin.get(), nullptr, nullptr, 20 * GST_SECOND));
@@ -85,11 +86,13 @@ TEST_P(DecoderSettings, DecoderIsTuned)
 
 INSTANTIATE_TEST_SUITE_P(
     Decoders, DecoderSettings,
-    ::testing::Values(DecoderCase{"H264AloneGetsEveryCore", H264AacMp4Recipe, "avdec_h264", "max-threads", AloneThreads},
-                      DecoderCase{"H264InABigTableOneThread", H264AacMp4Recipe, "avdec_h264", "max-threads", 1, 36},
-                      DecoderCase{"H264OwnMemory", H264AacMp4Recipe, "avdec_h264", "direct-rendering", 0},
-                      DecoderCase{"Vp8InABigTableOneThread", Vp8VorbisWebmRecipe, "vp8dec", "threads", 1, 36},
-                      DecoderCase{"Vp9AloneGetsEveryCore", Vp9OnlyWebmRecipe, "vp9dec", "threads", AloneThreads}),
+    ::testing::Values(
+        DecoderCase{"H264BesideAPausedTableEveryCore", H264AacMp4Recipe, "avdec_h264", "max-threads", AloneThreads, 0, 9},
+        DecoderCase{"H264InATableOneThread", H264AacMp4Recipe, "avdec_h264", "max-threads", 1, 3},
+        DecoderCase{"H264FirstCellOneThread", H264AacMp4Recipe, "avdec_h264", "max-threads", 1},
+        DecoderCase{"H264OwnMemory", H264AacMp4Recipe, "avdec_h264", "direct-rendering", 0},
+        DecoderCase{"Vp8InATableOneThread", Vp8VorbisWebmRecipe, "vp8dec", "threads", 1, 36},
+        DecoderCase{"Vp9BesideAPausedTableEveryCore", Vp9OnlyWebmRecipe, "vp9dec", "threads", AloneThreads, 0, 4}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The picture end as a cell has it: playbin puts converters before the
@@ -137,43 +140,46 @@ TEST(LatePictures, OnlyTheSinkDropsThemOnceDecoded)
 
 } // namespace
 
-// The share of the cores a decoder gets, by the processors and the
-// pipelines decoding at once.
-TEST(DecoderShare, ThreadsByShareOfTheCores)
+// The threads a decoder gets, by the processors and the pipelines there.
+TEST(DecoderShare, EveryCoreOnlyForTheOneDecodingBesidePausedOnes)
 {
     struct Case {
-        int cores, live, threads;
+        int cores, decoding, present, threads;
     };
     const Case cases[] = {
-        {2, 1, 2},   // a single view alone: every core
-        {2, 5, 2},   // a 2 x 2 table and its spare: more than one each
-        {2, 10, 1},  // a 3 x 3 table and its spare: one each
-        {2, 37, 1},  // a 6 x 6 table and its spare
-        {8, 5, 5},   // a 2 x 2 table on eight cores
-        {8, 1, 8},   // never more than the cores
-        {1, 1, 1},
-        {2, 0, 2},   // no count yet counts as the one being built
-        {0, 3, 1},   // no cores known: one thread
-        {-4, -1, 1},
+        {2, 1, 10, 2},  // the single view over its paused 3 x 3 table
+        {8, 1, 37, 8},  // over a paused 6 x 6 table, on eight cores
+        {2, 1, 1, 1},   // a table's first cell, before the others are built
+        {2, 5, 5, 1},   // a 2 x 2 table and its spare
+        {2, 37, 37, 1}, // a 6 x 6 table and its spare
+        {2, 2, 10, 1},  // the single view while its table plays
+        {0, 1, 2, 1},   // no cores known: one thread
+        {2, 0, 3, 2},   // counted before its own place is taken
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.threads, DecoderThreadsFor(c.cores, c.live)) << c.cores << " cores, " << c.live << " live";
+        EXPECT_EQ(c.threads, DecoderThreadsFor(c.cores, c.decoding, c.present))
+            << c.cores << " cores, " << c.decoding << " decoding of " << c.present;
 }
 
-// A pipeline counts while it holds its place, once however often it claims,
-// and no longer once released or gone.
-TEST(DecoderShare, LiveCountFollowsClaims)
+// A pipeline counts once however often it says so, as paused or decoding,
+// and not at all once gone.
+TEST(DecoderShare, CountsFollowThePlaces)
 {
-    const int before = LiveDecodingCount();
+    const int decoding = DecodingPipelines(), present = PresentPipelines();
     {
-        LiveDecoding a, b;
-        a.claim();
-        a.claim();
-        b.claim();
-        EXPECT_EQ(before + 2, LiveDecodingCount());
-        a.release();
-        a.release();
-        EXPECT_EQ(before + 1, LiveDecodingCount());
+        DecoderPlace a, b;
+        a.decoding(true);
+        a.decoding(true);
+        b.decoding(false);
+        EXPECT_EQ(decoding + 1, DecodingPipelines());
+        EXPECT_EQ(present + 2, PresentPipelines());
+        a.decoding(false);
+        EXPECT_EQ(decoding, DecodingPipelines());
+        EXPECT_EQ(present + 2, PresentPipelines());
+        b.gone();
+        b.gone();
+        EXPECT_EQ(present + 1, PresentPipelines());
     }
-    EXPECT_EQ(before, LiveDecodingCount());
+    EXPECT_EQ(decoding, DecodingPipelines());
+    EXPECT_EQ(present, PresentPipelines());
 }

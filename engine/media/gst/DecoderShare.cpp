@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr int ThreadsPerCoreShare = 3;
-
-std::atomic<int> liveCount{0};
+std::atomic<int> decodingCount{0};
+std::atomic<int> presentCount{0};
 
 } // namespace
 
@@ -23,40 +22,47 @@ int UsableCores()
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-int DecoderThreadsFor(int cores, int liveDecoders)
+int DecoderThreadsFor(int cores, int decoding, int present)
 {
-    const int usable = std::max(1, cores);
-    const int live = std::max(1, liveDecoders);
-    // Rounded up: ceil(usable * ThreadsPerCoreShare / live), in integers.
-    const long long wanted = (static_cast<long long>(usable) * ThreadsPerCoreShare + live - 1) / live;
-    return static_cast<int>(std::clamp<long long>(wanted, 1, usable));
+    const bool aloneBesidePaused = decoding <= 1 && present > 1;
+    return aloneBesidePaused ? std::max(1, cores) : 1;
 }
 
 int DecoderThreadsNow()
 {
-    return DecoderThreadsFor(UsableCores(), LiveDecodingCount());
+    return DecoderThreadsFor(UsableCores(), DecodingPipelines(), PresentPipelines());
 }
 
-LiveDecoding::~LiveDecoding()
+DecoderPlace::~DecoderPlace()
 {
-    release();
+    gone();
 }
 
-void LiveDecoding::claim()
+void DecoderPlace::decoding(bool on)
 {
-    if (!held_)
-        ++liveCount;
-    held_ = true;
+    if (!present_)
+        ++presentCount;
+    present_ = true;
+    if (on != decoding_)
+        decodingCount += on ? 1 : -1;
+    decoding_ = on;
 }
 
-void LiveDecoding::release()
+void DecoderPlace::gone()
 {
-    if (held_)
-        --liveCount;
-    held_ = false;
+    if (decoding_)
+        --decodingCount;
+    if (present_)
+        --presentCount;
+    decoding_ = present_ = false;
 }
 
-int LiveDecodingCount()
+int DecodingPipelines()
 {
-    return liveCount;
+    return decodingCount;
+}
+
+int PresentPipelines()
+{
+    return presentCount;
 }

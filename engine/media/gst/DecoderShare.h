@@ -1,39 +1,43 @@
-// How many pipelines decode now, and the threads a decoder plugged in now
-// may use: its share of the processors the program may run on. A single
-// view alone (its table paused) gets them all; a big table's cells one each.
+// The threads a decoder plugged in now may use. A table's cells decode on
+// one thread each: with frame threads, cells of a loaded table fell behind
+// and skipped to key frames (a 3 x 3 table of a 1080p phone film on two
+// cores: the longest still went from 0.2 s to 0.5 s, whether every cell had
+// two threads or only the first). A pipeline that decodes while every other
+// one stands paused, the single view over its paused table, gets every
+// processor: it is alone on them.
 #pragma once
 
 // The processors this process may run on (its affinity), at least 1.
 int UsableCores();
 
-// The threads for one of `liveDecoders` decoding pipelines on `cores`
-// processors: its share of them, ThreadsPerCoreShare threads for each core
-// of the share (a decoder's frame threads each wait for their reference
-// pictures' rows, so a core keeps busy only with more threads than one),
-// rounded up, never fewer than 1 nor more than the cores. A count below 1
-// counts as 1.
-int DecoderThreadsFor(int cores, int liveDecoders);
+// The threads for a decoder on `cores` processors while `decoding`
+// pipelines (itself among them) decode and `present` are built (decoding or
+// paused): all the cores when it decodes alone beside paused ones, else 1.
+int DecoderThreadsFor(int cores, int decoding, int present);
 
-// DecoderThreadsFor the usable cores and the pipelines live now.
+// DecoderThreadsFor the usable cores and the pipelines now.
 int DecoderThreadsNow();
 
-// One pipeline's place in the count: held from its building until it is
-// paused or torn down, taken again when it runs. Only its owner's thread
-// calls it; the count itself is read from streaming threads.
-class LiveDecoding {
+// One pipeline's place in the counts: present from its building until it
+// is torn down, decoding while it is built or plays. Only its owner's
+// thread calls it; the counts are read from streaming threads.
+class DecoderPlace {
 public:
-    LiveDecoding() = default;
-    ~LiveDecoding();
+    DecoderPlace() = default;
+    ~DecoderPlace();
 
-    LiveDecoding(const LiveDecoding &) = delete;
-    LiveDecoding &operator=(const LiveDecoding &) = delete;
+    DecoderPlace(const DecoderPlace &) = delete;
+    DecoderPlace &operator=(const DecoderPlace &) = delete;
 
-    void claim();
-    void release();
+    // Present and decoding (true) or paused (false).
+    void decoding(bool on);
+    // Neither.
+    void gone();
 
 private:
-    bool held_ = false;
+    bool present_ = false;
+    bool decoding_ = false;
 };
 
-// The pipelines holding their place now.
-int LiveDecodingCount();
+int DecodingPipelines();
+int PresentPipelines();

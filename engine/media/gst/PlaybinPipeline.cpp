@@ -94,7 +94,7 @@ void PlaybinPipeline::setLine(PipelineLine line)
 void PlaybinPipeline::tearDown()
 {
     enter(PipelinePhase::Empty);
-    live_.release();
+    place_.gone();
     videoSink_.reset();
     bus_.reset();
     // The playbin first; then a sound sink it never took in (a file without
@@ -122,7 +122,7 @@ HRESULT PlaybinPipeline::render(const QString &path)
     HRESULT hr = MediaFileProblemCode(fileProblem);
     const std::optional<RenderedFacts> known = SUCCEEDED(hr) ? KnownRenderedFile(path) : std::nullopt;
     if (SUCCEEDED(hr)) {
-        live_.claim();
+        place_.decoding(true);
         hr = build(path);
     }
     if (SUCCEEDED(hr))
@@ -301,19 +301,21 @@ HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shown
 HRESULT PlaybinPipeline::run()
 {
     if (rendered() && phase_ != PipelinePhase::Parked)
-        live_.claim();
+        place_.decoding(true);
     return changeState(GST_STATE_PLAYING);
 }
 
 HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
 {
-    live_.release();
+    if (rendered())
+        place_.decoding(false);
     return changeState(GST_STATE_PAUSED, shownNs);
 }
 
 HRESULT PlaybinPipeline::stop()
 {
-    live_.release();
+    if (rendered())
+        place_.decoding(false);
     // Stopping what never rendered is nothing to do.
     return rendered() ? changeState(GST_STATE_PAUSED) : S_OK;
 }
@@ -627,7 +629,7 @@ void PlaybinPipeline::fail(const QString &why)
     if (phase_ != PipelinePhase::Retried)
         qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
     enter(PipelinePhase::Parked);
-    live_.release();
+    place_.decoding(false);
     parkedFile_ = fileStamp(path_);
     // Whatever the streaming threads still try ends in READY; the frames and
     // buffers the decoders hold go with it, and so does the last picture.

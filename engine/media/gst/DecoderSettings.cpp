@@ -91,8 +91,8 @@ void onDeepElementAdded(const TuningData *tuning, GstBin *graph, GstElement *ele
     if (!IsDecoder(element))
         return;
     const gchar *klass = klassOf(element);
-    // A frame finder's decoder keeps to one thread; a pipeline's gets its
-    // share of the cores among the pipelines decoding as it is plugged in.
+    // A frame finder's decoder keeps to one thread; a pipeline's gets what
+    // DecoderShare.h gives it as it is plugged in.
     const int threads = full ? DecoderThreadsNow() : 1;
     for (const char *name : ThreadProperties)
         setIntProperty(element, name, threads);

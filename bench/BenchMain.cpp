@@ -48,6 +48,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -75,40 +76,45 @@ QSize cellSize(int argc, char **argv)
     return QSize(cell.value(0).toInt(), cell.value(1).toInt());
 }
 
-int runTableChild(int argc, char **argv)
+// A child that drives the real main window: the application, COM and the
+// style as the program has them, the result printed, and the graphs and
+// their teardown released before COM goes.
+int runWindowChild(int argc, char **argv, const std::function<QJsonObject()> &measure)
 {
     TApplication app(argc, argv);
     CoInitialize(nullptr);
     ApplyCharcoalDarkSlate(app);
-    TableRunSettings settings;
-    settings.clip = optionValue(argc, argv, "--table");
-    settings.n = optionValue(argc, argv, "--n", QStringLiteral("3")).toInt();
-    settings.fps = optionValue(argc, argv, "--fps", QStringLiteral("30")).toDouble();
-    settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("20")).toDouble();
-    settings.measureSpeedChange = hasOption(argc, argv, "--speed");
-    settings.recordPaints = hasOption(argc, argv, "--paints");
-    settings.savePicture = optionValue(argc, argv, "--save-picture");
-    PrintBenchResult(RunTable(settings));
+    PrintBenchResult(measure());
     ReleaseGraphsAtExit();
     ShutdownMediaTeardown();
     CoUninitialize();
     return 0;
 }
 
+int runTableChild(int argc, char **argv)
+{
+    return runWindowChild(argc, argv, [&] {
+        TableRunSettings settings;
+        settings.clip = optionValue(argc, argv, "--table");
+        settings.n = optionValue(argc, argv, "--n", QStringLiteral("3")).toInt();
+        settings.fps = optionValue(argc, argv, "--fps", QStringLiteral("30")).toDouble();
+        settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("20")).toDouble();
+        settings.measureSpeedChange = hasOption(argc, argv, "--speed");
+        settings.recordPaints = hasOption(argc, argv, "--paints");
+        settings.savePicture = optionValue(argc, argv, "--save-picture");
+        return RunTable(settings);
+    });
+}
+
 int runSingleChild(int argc, char **argv)
 {
-    TApplication app(argc, argv);
-    CoInitialize(nullptr);
-    ApplyCharcoalDarkSlate(app);
-    SingleViewSettings settings;
-    settings.clip = optionValue(argc, argv, "--single");
-    settings.n = optionValue(argc, argv, "--n", QStringLiteral("2")).toInt();
-    settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("10")).toDouble();
-    PrintBenchResult(RunSingleView(settings));
-    ReleaseGraphsAtExit();
-    ShutdownMediaTeardown();
-    CoUninitialize();
-    return 0;
+    return runWindowChild(argc, argv, [&] {
+        SingleViewSettings settings;
+        settings.clip = optionValue(argc, argv, "--single");
+        settings.n = optionValue(argc, argv, "--n", QStringLiteral("2")).toInt();
+        settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("10")).toDouble();
+        return RunSingleView(settings);
+    });
 }
 
 int runPlainChild(int argc, char **argv)
@@ -158,16 +164,11 @@ int runReopen(int argc, char **argv)
 
 int runBurstChild(int argc, char **argv)
 {
-    TApplication app(argc, argv);
-    CoInitialize(nullptr);
-    ApplyCharcoalDarkSlate(app);
-    CommandBurstSettings settings;
-    settings.clip = optionValue(argc, argv, "--burst");
-    PrintBenchResult(RunCommandBurst(settings));
-    ReleaseGraphsAtExit();
-    ShutdownMediaTeardown();
-    CoUninitialize();
-    return 0;
+    return runWindowChild(argc, argv, [&] {
+        CommandBurstSettings settings;
+        settings.clip = optionValue(argc, argv, "--burst");
+        return RunCommandBurst(settings);
+    });
 }
 
 int runCeilingChild(int argc, char **argv)

@@ -97,18 +97,26 @@ QJsonObject RunSingleView(const SingleViewSettings &settings)
     NewPictures pictures(single);
     RunEventsFor(settings.playSec);
     const double end = MonotonicSeconds();
-    double gapMax = 0.0, last = first;
+    double gapMax = 0.0, gapFrom = first, last = first;
     int gapsOver = 0;
     for (double t : pictures.at) {
-        gapMax = std::max(gapMax, t - last);
+        if (t - last > gapMax) {
+            gapMax = t - last;
+            gapFrom = last;
+        }
         gapsOver += t - last > GapCounted ? 1 : 0;
         last = t;
     }
-    gapMax = std::max(gapMax, end - last);
+    if (end - last > gapMax) {
+        gapMax = end - last;
+        gapFrom = last;
+    }
     const double window = end - first;
     out[QStringLiteral("fps")] = window > 0.0 ? static_cast<double>(pictures.at.size()) / window : 0.0;
     out[QStringLiteral("gap_max_ms")] = gapMax * 1000.0;
     out[QStringLiteral("gaps_over_100ms")] = gapsOver;
+    // Where to look when it is long: seconds after the first picture.
+    out[QStringLiteral("gap_max_after_s")] = gapFrom - first;
     out[QStringLiteral("window_s")] = window;
     out[QStringLiteral("single_w")] = single->width();
     out[QStringLiteral("single_h")] = single->height();

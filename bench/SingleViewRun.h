@@ -16,6 +16,7 @@ struct SingleViewSettings {
 
 // "first_picture_s" (middle click to the single view's first picture),
 // "fps" (new pictures per second), "gap_max_ms" (the longest time without a
-// new picture) and "gaps_over_100ms". Runs in a process of its own with a
-// QApplication already made; "error" is set when it could not open.
+// new picture; "gap_max_after_s": when it began, after the first picture)
+// and "gaps_over_100ms". Runs in a process of its own with a QApplication
+// already made; "error" is set when it could not open.
 QJsonObject RunSingleView(const SingleViewSettings &settings);

@@ -150,31 +150,42 @@ TEST(FrameMailbox, TellsOncePerEmptySlotAndKeepsTheNewest)
 // Frames made before a seek (still on their way, or from a pipeline handed
 // to another window before it seeks) are not shown; those from after the
 // seek's flush are. A seek that could not be made opens the mailbox again.
+// The mailbox reads how far the seek has come from its pipeline's seek
+// generation.
 TEST(FrameMailbox, RefusesFramesFromBeforeASeekUntilItsFlush)
 {
     FrameMailbox mailbox;
+    const auto seeks = std::make_shared<SeekGeneration>();
+    mailbox.followSeeks(seeks);
     int told = 0;
     mailbox.setNotify([&told] { ++told; });
     mailbox.put(MailboxFrame(1));
-    const quint64 seek = mailbox.awaitSeek();
+    EXPECT_EQ(1u, mailbox.awaitSeek()) << "a window handed the pipeline waits for its next seek";
+    EXPECT_EQ(1u, mailbox.awaitSeek()) << "the seek closes it again, for the same generation, as it is asked";
+    const guint64 seek = seeks->ask(1);
     EXPECT_FALSE(mailbox.take()); // the waiting frame went
     mailbox.put(MailboxFrame(2));
-    mailbox.seekStarting(seek);
+    seeks->flushReached(); // a flush of an older seek, before this one goes out
+    mailbox.put(MailboxFrame(3));
+    EXPECT_FALSE(mailbox.take());
+    seeks->sending(seek);
     mailbox.put(MailboxFrame(3)); // the flush has not reached the sink yet
     EXPECT_FALSE(mailbox.take());
     EXPECT_EQ(1, told);
 
-    mailbox.flushed();
+    seeks->flushReached();
     mailbox.put(MailboxFrame(4));
     GstSamplePtr taken = mailbox.take();
     ASSERT_TRUE(taken);
     EXPECT_EQ(4u, GST_BUFFER_PTS(gst_sample_get_buffer(taken.get())));
     EXPECT_EQ(2, told);
+    seeks->made(seek, false);
 
-    const quint64 failing = mailbox.awaitSeek();
+    mailbox.awaitSeek();
+    const guint64 failing = seeks->ask(2);
     mailbox.put(MailboxFrame(5));
     EXPECT_FALSE(mailbox.take());
-    mailbox.seekFailed(failing);
+    seeks->made(failing, true);
     mailbox.put(MailboxFrame(6));
     taken = mailbox.take();
     ASSERT_TRUE(taken);

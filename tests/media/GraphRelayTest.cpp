@@ -12,12 +12,15 @@
 #include "tests/support/TimeCodeFrames.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -28,6 +31,62 @@ constexpr int Seconds = 10;
 
 // A cell's window, at (x, 0) of its panel.
 using Cell = TimeCodeCell;
+
+// The table's phase changes, as the media log tells them ("table <file>
+// (<owner>): <from> -> <to>, ..."), while it lives.
+class TablePhaseLog {
+public:
+    TablePhaseLog()
+    {
+        changes().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tessaplay.media.debug=true"));
+        previous_ = qInstallMessageHandler(record);
+    }
+    ~TablePhaseLog()
+    {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    TablePhaseLog(const TablePhaseLog &) = delete;
+    TablePhaseLog &operator=(const TablePhaseLog &) = delete;
+
+    // Whether the changes came in this order (others may come between).
+    static ::testing::AssertionResult cameInOrder(const std::vector<std::string> &expected)
+    {
+        std::size_t next = 0;
+        for (const std::string &change : changes()) {
+            if (next < expected.size() && change == expected[next])
+                ++next;
+        }
+        if (next == expected.size())
+            return ::testing::AssertionSuccess();
+        std::string seen;
+        for (const std::string &change : changes())
+            seen += "\n  " + change;
+        return ::testing::AssertionFailure() << "missing \"" << expected[next] << "\"; seen:" << seen;
+    }
+
+private:
+    static std::vector<std::string> &changes()
+    {
+        static std::vector<std::string> all;
+        return all;
+    }
+
+    static void record(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (!context.category || std::string(context.category) != "tessaplay.media" ||
+            !message.startsWith(QStringLiteral("table ")))
+            return;
+        // "<from> -> <to>" between the owner's ": " and the next ", ".
+        const qsizetype from = message.indexOf(QStringLiteral("): "));
+        const qsizetype end = message.indexOf(QStringLiteral(", "), from);
+        if (from >= 0 && end > from)
+            changes().push_back(message.mid(from + 3, end - from - 3).toStdString());
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
 
 class GraphRelay : public ::testing::Test {
 protected:
@@ -104,6 +163,7 @@ protected:
     std::deque<Cell> cells;
     QWidget table, elsewhere;
     QString clip;
+    TablePhaseLog phases;
 };
 
 TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPictureAtOnce)
@@ -130,6 +190,11 @@ TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPic
     expectStartsAt(b, bBefore, 2.0, since);
     expectStartsAt(a, aBefore, 0.0, since);
     EXPECT_EQ(relay::SeeksServedWithoutSeeking(), served + 2);
+    // The table went round once: it landed together, played, waited at the
+    // stop, and looped without seeking.
+    EXPECT_TRUE(TablePhaseLog::cameInOrder({"idle -> seeking", "seeking -> landing", "landing -> playing",
+                                            "playing -> at the stops", "at the stops -> seeking",
+                                            "seeking -> looping", "looping -> playing"}));
 
     // Both play on in step, to the frame, a stopping before 2 s again.
     EXPECT_TRUE(PollUntil([&] { return b.position() > 3.0; }, 10s));
@@ -164,6 +229,7 @@ TEST_F(GraphRelay, ACellWhoseLoopDoesNotComePlaysOnAfterAWhile)
     // Far behind its time line by then, it catches up from a later key frame.
     EXPECT_TRUE(PollUntil([&] { return a.shown() > 2 * Fps; }, 15s)) << a.shown();
     EXPECT_GT(a.position(), 2.5);
+    EXPECT_TRUE(TablePhaseLog::cameInOrder({"playing -> at the stops", "at the stops -> stops let go"}));
 
     const long long served = relay::SeeksServedWithoutSeeking();
     const int aBefore = a.shown();

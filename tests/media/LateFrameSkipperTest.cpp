@@ -199,7 +199,8 @@ TEST_P(LateKeyFrame, IsShownAtOnceOnlyWhenTheSinkWouldDropIt)
     auto state = std::make_shared<CatchUpState>();
     std::atomic<int> shown{0};
     std::atomic<GstClockTime> shownPts{GST_CLOCK_TIME_NONE};
-    ShowKeyFramesTooLateForTheSink(sink, pipeline.get(), SinkMaxLatenessNs, state, [&](GstSamplePtr sample) {
+    SinkInputWatch watch(sink);
+    ShowKeyFramesTooLateForTheSink(watch, pipeline.get(), SinkMaxLatenessNs, state, [&](GstSamplePtr sample) {
         shownPts = GST_BUFFER_PTS(gst_sample_get_buffer(sample.get()));
         ++shown;
     });

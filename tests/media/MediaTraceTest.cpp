@@ -188,12 +188,14 @@ TEST_P(MediaTraceCases, EveryPhaseAndLineChangeIsLoggedFromAndToInOrder)
     EXPECT_TRUE(messages.inOrder(expected, missing))
         << "no \"" << missing.toStdString() << "\" in order in:\n"
         << messages.lines().join(QLatin1Char('\n')).toStdString();
-    // Each names the file, the seek and where the time line stands.
+    // Each names the file, the generation (a pipeline's seek, a table's batch)
+    // and where the time line stands.
     const QString file = QFileInfo(ClipPath(H264AacMp4Recipe())).fileName();
     for (const QString &line : messages.lines().filter(QStringLiteral(" -> "))) {
         EXPECT_TRUE(line.contains(file)) << line.toStdString();
-        EXPECT_TRUE(line.contains(QStringLiteral(", seek ")) && line.contains(QStringLiteral(", line ")))
-            << line.toStdString();
+        const QString generation =
+            line.startsWith(QStringLiteral("table ")) ? QStringLiteral(", batch ") : QStringLiteral(", seek ");
+        EXPECT_TRUE(line.contains(generation) && line.contains(QStringLiteral(", line "))) << line.toStdString();
     }
 }
 

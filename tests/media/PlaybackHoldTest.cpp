@@ -120,13 +120,13 @@ TEST_P(HoldOfAStream, StopsWhereTheStreamFirstReachesPastTheMoment)
     std::mutex shownMutex;
     std::vector<int> shownEarly;
     {
-        PlaybackHold hold({stream.sink()});
+        PlaybackHold hold({std::make_shared<SinkInputWatch>(stream.sink())});
         hold.showHeldPictureEarly(stream.sink(), [&](GstSamplePtr sample) {
             std::lock_guard lock(shownMutex);
             shownEarly.push_back(static_cast<int>(GST_BUFFER_PTS(gst_sample_get_buffer(sample.get())) / GST_MSECOND));
         });
         if (c.holdMs)
-            hold.holdBefore(static_cast<gint64>(*c.holdMs) * GST_MSECOND, hold.ask(), c.past);
+            hold.holdBefore(static_cast<gint64>(*c.holdMs) * GST_MSECOND, c.past);
         stream.play(c.sentMs);
         EXPECT_EQ(stream.passedWhen(c.passedMs.size()), c.passedMs);
         EXPECT_EQ(hold.held(), c.held);
@@ -162,8 +162,8 @@ TEST(HoldMadeLate, ReadsStreamTimeOnTheSegmentAlreadyGiven)
     HeldStream stream;
     stream.play({200, 300}, LagMs);
     ASSERT_EQ(stream.passedWhen(2), (std::vector<int>{200, 300}));
-    PlaybackHold hold({stream.sink()});
-    hold.holdBefore(300 * GST_MSECOND, hold.ask());
+    PlaybackHold hold({std::make_shared<SinkInputWatch>(stream.sink())});
+    hold.holdBefore(300 * GST_MSECOND);
     stream.play({400, 500, 600}); // stream times 200, 300, 400
     EXPECT_EQ(stream.passedWhen(3), (std::vector<int>{200, 300, 400}));
     EXPECT_TRUE(hold.held());

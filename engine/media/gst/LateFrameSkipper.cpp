@@ -138,47 +138,56 @@ GstPadProbeReturn watchInput(InputWatch *watch, GstPad *pad, GstPadProbeInfo *in
     return GST_PAD_PROBE_OK;
 }
 
-struct LateKeyFrameWatch {
-    GWeakRef graph; // the graph owns the sink
-    GstClockTimeDiff sinkMaxLatenessNs;
-    std::shared_ptr<CatchUpState> state;
-    std::function<void(GstSamplePtr)> show;
-
-    LateKeyFrameWatch(GstElement *graphElement, GstClockTimeDiff maxLatenessNs, std::shared_ptr<CatchUpState> shared,
-                      std::function<void(GstSamplePtr)> showPicture)
-        : sinkMaxLatenessNs(maxLatenessNs), state(std::move(shared)), show(std::move(showPicture))
+// Shows a key frame the sink would drop as too late.
+class LateKeyFrameRule : public SinkInputRule {
+public:
+    LateKeyFrameRule(GstElement *graphElement, GstClockTimeDiff maxLatenessNs, std::shared_ptr<CatchUpState> shared,
+                     std::function<void(GstSamplePtr)> showPicture)
+        : sinkMaxLatenessNs_(maxLatenessNs), state_(std::move(shared)), show_(std::move(showPicture))
     {
-        g_weak_ref_init(&graph, graphElement);
+        g_weak_ref_init(&graph_, graphElement);
     }
-    ~LateKeyFrameWatch() { g_weak_ref_clear(&graph); }
-    LateKeyFrameWatch(const LateKeyFrameWatch &) = delete;
-    LateKeyFrameWatch &operator=(const LateKeyFrameWatch &) = delete;
+    ~LateKeyFrameRule() override { g_weak_ref_clear(&graph_); }
+    LateKeyFrameRule(const LateKeyFrameRule &) = delete;
+    LateKeyFrameRule &operator=(const LateKeyFrameRule &) = delete;
+
+    void buffer(GstPad *pad, GstBuffer *buffer, const SinkInputSeen &seen) override
+    {
+        if (GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) || state_->lineStands ||
+            seen.segment.format == GST_FORMAT_UNDEFINED)
+            return;
+        const GstElementPtr sink(gst_pad_get_parent_element(pad));
+        const GstElementPtr graph(static_cast<GstElement *>(g_weak_ref_get(&graph_)));
+        if (!sink || !graph)
+            return;
+        CatchUpRule::Picture picture;
+        picture.pts = GST_BUFFER_PTS(buffer);
+        placePicture(sink.get(), graph.get(), seen.segment, picture);
+        // The sink lets a picture be late by its own length on top.
+        const GstClockTimeDiff length =
+            GST_BUFFER_DURATION_IS_VALID(buffer) ? static_cast<GstClockTimeDiff>(GST_BUFFER_DURATION(buffer)) : 0;
+        if (!picture.inSegment || picture.lateNs <= sinkMaxLatenessNs_ + length)
+            return;
+        const GstCapsPtr caps(gst_pad_get_current_caps(pad));
+        show_(GstSamplePtr(gst_sample_new(buffer, caps.get(), &seen.segment, nullptr)));
+    }
+
+private:
+    GWeakRef graph_; // the graph owns the sink
+    GstClockTimeDiff sinkMaxLatenessNs_;
+    std::shared_ptr<CatchUpState> state_;
+    std::function<void(GstSamplePtr)> show_;
 };
 
-GstPadProbeReturn showKeyFrameIfTooLate(LateKeyFrameWatch *watch, GstPad *pad, GstPadProbeInfo *info)
-{
-    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (!buffer || GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) || watch->state->lineStands)
-        return GST_PAD_PROBE_OK;
-    const GstEventPtr segmentEvent(gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0));
-    const GstElementPtr sink(gst_pad_get_parent_element(pad));
-    const GstElementPtr graph(static_cast<GstElement *>(g_weak_ref_get(&watch->graph)));
-    if (!segmentEvent || !sink || !graph)
-        return GST_PAD_PROBE_OK;
-    GstSegment segment;
-    gst_event_copy_segment(segmentEvent.get(), &segment);
-    CatchUpRule::Picture picture;
-    picture.pts = GST_BUFFER_PTS(buffer);
-    placePicture(sink.get(), graph.get(), segment, picture);
-    // The sink lets a picture be late by its own length on top.
-    const GstClockTimeDiff length =
-        GST_BUFFER_DURATION_IS_VALID(buffer) ? static_cast<GstClockTimeDiff>(GST_BUFFER_DURATION(buffer)) : 0;
-    if (!picture.inSegment || picture.lateNs <= watch->sinkMaxLatenessNs + length)
-        return GST_PAD_PROBE_OK;
-    const GstCapsPtr caps(gst_pad_get_current_caps(pad));
-    watch->show(GstSamplePtr(gst_sample_new(buffer, caps.get(), &segment, nullptr)));
-    return GST_PAD_PROBE_OK;
-}
+// Keeps a standing line's lateness reports from the decoder.
+class QuietWhileStandingRule : public SinkInputRule {
+public:
+    explicit QuietWhileStandingRule(std::shared_ptr<CatchUpState> shared) : state_(std::move(shared)) {}
+    bool keepsUpstream(GstEvent *event) override { return GST_EVENT_TYPE(event) == GST_EVENT_QOS && state_->lineStands; }
+
+private:
+    std::shared_ptr<CatchUpState> state_;
+};
 
 } // namespace
 
@@ -195,28 +204,14 @@ void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::s
                 });
 }
 
-void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchUpState> state)
+void KeepLatenessReportsWhileLineStands(SinkInputWatch &input, std::shared_ptr<CatchUpState> state)
 {
-    const GstPadPtr input(gst_element_get_static_pad(sink, "sink"));
-    if (!input)
-        return;
-    AddPadProbe(input.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
-                [shared = std::move(state)](GstPad *, GstPadProbeInfo *info) {
-                    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-                    const bool quiet = event && GST_EVENT_TYPE(event) == GST_EVENT_QOS && shared->lineStands;
-                    return quiet ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
-                });
+    input.add(std::make_shared<QuietWhileStandingRule>(std::move(state)));
 }
 
-void ShowKeyFramesTooLateForTheSink(GstElement *sink, GstElement *graph, GstClockTimeDiff sinkMaxLatenessNs,
+void ShowKeyFramesTooLateForTheSink(SinkInputWatch &input, GstElement *graph, GstClockTimeDiff sinkMaxLatenessNs,
                                     std::shared_ptr<CatchUpState> state, std::function<void(GstSamplePtr)> show)
 {
-    const GstPadPtr input(gst_element_get_static_pad(sink, "sink"));
-    if (!input || !show)
-        return;
-    AddPadProbe(input.get(), GST_PAD_PROBE_TYPE_BUFFER,
-                [watch = std::make_shared<LateKeyFrameWatch>(graph, sinkMaxLatenessNs, std::move(state),
-                                                             std::move(show))](GstPad *pad, GstPadProbeInfo *info) {
-                    return showKeyFrameIfTooLate(watch.get(), pad, info);
-                });
+    if (show)
+        input.add(std::make_shared<LateKeyFrameRule>(graph, sinkMaxLatenessNs, std::move(state), std::move(show)));
 }

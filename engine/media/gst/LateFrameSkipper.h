@@ -23,6 +23,7 @@
 
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PictureTimings.h"
+#include "engine/media/gst/SinkInputWatch.h"
 
 #include <gst/gst.h>
 
@@ -108,7 +109,8 @@ void SkipToKeyFramesWhenFarBehind(GstElement *decoder, GstElement *graph, std::s
 // by the wait. The sink's report of that lateness (a QoS event) would have
 // the elements before it drop the pictures after it as late too, for about
 // twice as long as the wait: it does not go upstream while the line stands.
-void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchUpState> state);
+// A rule of the sink's input watch.
+void KeepLatenessReportsWhileLineStands(SinkInputWatch &input, std::shared_ptr<CatchUpState> state);
 
 // A key frame that reaches the sink later than the sink still shows a
 // picture (`sinkMaxLatenessNs`) would be dropped there. That happens to a
@@ -119,6 +121,6 @@ void KeepLatenessReportsWhileLineStands(GstElement *sink, std::shared_ptr<CatchU
 // picture the cell shows, and its decoding is paid for already. Pictures
 // that need others are left to the sink; nothing is shown while the graph's
 // time line stands, nor while it is not playing. `show` runs on the
-// streaming thread.
-void ShowKeyFramesTooLateForTheSink(GstElement *sink, GstElement *graph, GstClockTimeDiff sinkMaxLatenessNs,
+// streaming thread. A rule of the sink's input watch.
+void ShowKeyFramesTooLateForTheSink(SinkInputWatch &input, GstElement *graph, GstClockTimeDiff sinkMaxLatenessNs,
                                     std::shared_ptr<CatchUpState> state, std::function<void(GstSamplePtr)> show);

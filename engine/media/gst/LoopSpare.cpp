@@ -3,89 +3,57 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/video/FrameMailbox.h"
 
-#include <algorithm>
-#include <vector>
+LoopSpare::LoopSpare() = default;
+LoopSpare::~LoopSpare() = default;
 
-namespace {
-
-struct Spare {
-    spare::Table table;
-    std::unique_ptr<PlaybinPipeline> pipeline;
-    // Where it was sent to wait, and at which rate.
-    gint64 ns = 0;
-    double rate = 1.0;
-};
-
-std::vector<Spare> &spares()
+bool LoopSpare::waitsAt(gint64 ns, double rate)
 {
-    static std::vector<Spare> all;
-    return all;
+    return pipeline_ && pipeline_->waitsAt(ns, rate);
 }
 
-std::vector<Spare>::iterator find(const spare::Table &table)
+std::unique_ptr<PlaybinPipeline> LoopSpare::take()
 {
-    return std::find_if(spares().begin(), spares().end(), [&table](const Spare &s) {
-        return s.table.file == table.file && s.table.owner == table.owner;
-    });
+    return std::move(pipeline_);
 }
 
-void sendToWait(Spare &s, gint64 ns, double rate)
+void LoopSpare::sendToWait(gint64 ns, double rate)
 {
-    s.ns = ns;
-    s.rate = rate;
-    s.pipeline->waitAt(ns, rate);
+    ns_ = ns;
+    rate_ = rate;
+    pipeline_->waitAt(ns, rate);
 }
 
-} // namespace
-
-namespace spare {
-
-std::unique_ptr<PlaybinPipeline> TakeWaitingAt(const Table &table, gint64 ns, double rate)
+void LoopSpare::aimAt(gint64 ns, double rate, std::unique_ptr<PlaybinPipeline> leftOver)
 {
-    const auto it = find(table);
-    if (it == spares().end() || !it->pipeline->waitsAt(ns, rate))
-        return nullptr;
-    std::unique_ptr<PlaybinPipeline> pipeline = std::move(it->pipeline);
-    spares().erase(it);
-    return pipeline;
-}
-
-void AimAt(const Table &table, gint64 ns, double rate, std::unique_ptr<PlaybinPipeline> leftOver)
-{
-    auto it = find(table);
     if (leftOver) {
         // Freed of its stretch; its window already shows another pipeline.
         leftOver->leaveRelay();
-        if (it == spares().end())
-            it = spares().insert(spares().end(), Spare{table, nullptr});
-        it->pipeline = std::move(leftOver);
-        sendToWait(*it, ns, rate);
+        pipeline_ = std::move(leftOver);
+        sendToWait(ns, rate);
         return;
     }
     // Seeked elsewhere since, or the rate changed.
-    if (it != spares().end() && (it->ns != ns || it->rate != rate))
-        sendToWait(*it, ns, rate);
+    if (pipeline_ && (ns_ != ns || rate_ != rate))
+        sendToWait(ns, rate);
 }
 
-void Ensure(const Table &table, gint64 ns, double rate, QSize frameSize)
+void LoopSpare::ensure(const QString &file, const std::shared_ptr<SharedTimeLine> &line, gint64 ns, double rate,
+                       QSize frameSize)
 {
-    if (table.file.isEmpty() || !table.owner || find(table) != spares().end())
+    if (file.isEmpty() || pipeline_)
         return;
     // Built like a cell's: the file is known to play, so it prerolls on its
     // worker and the GUI thread does not wait for it.
     auto pipeline = std::make_unique<PlaybinPipeline>(std::make_shared<FrameMailbox>());
+    pipeline->shareTimeLine(line);
     pipeline->setFrameSize(frameSize);
-    if (FAILED(pipeline->render(table.file)))
+    if (FAILED(pipeline->render(file)))
         return;
-    Spare &s = spares().emplace_back(Spare{table, std::move(pipeline)});
-    sendToWait(s, ns, rate);
+    pipeline_ = std::move(pipeline);
+    sendToWait(ns, rate);
 }
 
-void Drop(const Table &table)
+void LoopSpare::drop()
 {
-    const auto it = find(table);
-    if (it != spares().end())
-        spares().erase(it);
+    pipeline_.reset();
 }
-
-} // namespace spare

@@ -159,20 +159,20 @@ HRESULT PendingBusError(GstBus *bus, const MessageSeen &seen)
     return hr;
 }
 
-void PostSeekMark(GstElement *pipeline, guint32 seekSeqnum)
+void PostSeekMark(GstElement *pipeline, guint64 generation)
 {
-    GstStructure *mark = gst_structure_new(SeekMarkName, "seqnum", G_TYPE_UINT, seekSeqnum, nullptr);
+    GstStructure *mark = gst_structure_new(SeekMarkName, "generation", G_TYPE_UINT64, generation, nullptr);
     gst_element_post_message(pipeline, gst_message_new_application(GST_OBJECT(pipeline), mark));
 }
 
-guint32 SeekMarkSeqnum(GstMessage *message)
+guint64 SeekMarkGeneration(GstMessage *message)
 {
     const GstStructure *s = GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION ? gst_message_get_structure(message)
                                                                                 : nullptr;
-    guint seqnum = 0;
-    if (!s || !gst_structure_has_name(s, SeekMarkName) || !gst_structure_get_uint(s, "seqnum", &seqnum))
+    guint64 generation = 0;
+    if (!s || !gst_structure_has_name(s, SeekMarkName) || !gst_structure_get_uint64(s, "generation", &generation))
         return 0;
-    return seqnum;
+    return generation;
 }
 
 std::string ErrorMessageText(GstMessage *error)

@@ -41,9 +41,10 @@ bool IsMissingVideoDecoder(GstMessage *message);
 // Posted on the pipeline's bus right before a seek goes out, so that the
 // graph can tell what came after it (an end of stream found by the seek
 // carries, from some demuxers, an older sequence number than the seek's).
-void PostSeekMark(GstElement *pipeline, guint32 seekSeqnum);
-// The seek's sequence number if the message is such a mark, else 0.
-guint32 SeekMarkSeqnum(GstMessage *message);
+void PostSeekMark(GstElement *pipeline, guint64 generation);
+// The seek's generation (SeekGeneration.h) if the message is such a mark,
+// else 0.
+guint64 SeekMarkGeneration(GstMessage *message);
 
 // An error message's text, for a log: the element and what it said.
 std::string ErrorMessageText(GstMessage *error);

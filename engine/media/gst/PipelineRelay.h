@@ -4,12 +4,10 @@
 // stands is served by handing that pipeline over to the seeking graph, and
 // only the pipeline left over (the one that reached the film's end) seeks.
 //
-// A table is the graphs of one file shown in one owner window and seeked
-// before the event loop runs again; only pipelines of graphs seeked away
-// in that batch are handed over. Graphs whose pipelines already play a
-// table's stretch wait with their seeks until the batch is complete; every
-// other seek is made at once. When the batch ends, each pipeline of a table
-// is told where to stop: where the next cell begins. GUI thread only.
+// A table is the graphs of one file shown in one owner window; each has
+// one session (TableSession.h), which a graph joins with its first seek as
+// a cell and leaves when it goes away. These calls find the graph's
+// session; a graph outside any table seeks at once. GUI thread only.
 #pragma once
 
 #include "engine/media/com/ComTypes.h"

@@ -16,9 +16,14 @@
 // held key frame can be shown at once instead (showHeldPictureEarly): it is
 // less than a key-frame interval ahead of the cell's moment, since the
 // picture the skip started from was already late.
+//
+// The hold is a rule of each sink's input watch (SinkInputWatch.h): the
+// watch follows the segment and the flushes, and lends the hold its
+// blocking probe while a moment is set.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/SinkInputWatch.h"
 
 #include <atomic>
 #include <functional>
@@ -29,8 +34,9 @@
 
 class PlaybackHold {
 public:
-    // The sink elements whose input is held (null entries are skipped).
-    explicit PlaybackHold(const std::vector<GstElement *> &sinks);
+    // The sinks' inputs that are held (null entries, and watches without a
+    // pad, are skipped); made before data flows.
+    explicit PlaybackHold(const std::vector<std::shared_ptr<SinkInputWatch>> &inputs);
     ~PlaybackHold();
 
     PlaybackHold(const PlaybackHold &) = delete;
@@ -48,13 +54,24 @@ public:
         Held,
     };
 
-    // A number for the next hold asked for, in the order asked (GUI thread).
-    guint64 ask() { return ++asked_; }
-    // Holds from now on before stream time ns; none: not at all. A hold in
-    // place is let go first. Any thread: a hold asked for on the GUI thread
-    // and set later on another one is not set once a newer one was asked
-    // for, so an old stop never comes back after a newer order.
-    void holdBefore(std::optional<gint64> ns, guint64 asked, Past past = Past::PlaysOn);
+    // An order: hold before stream time ns (none: not at all), for the
+    // seek of generation `seek` (SeekGeneration.h; 0: for none in
+    // particular).
+    struct Order {
+        std::optional<gint64> ns;
+        Past past = Past::PlaysOn;
+        guint64 seek = 0;
+    };
+    using OrderRef = std::shared_ptr<const Order>;
+    // GUI thread: the newest order, to be placed now or later on another
+    // thread (after the seeks asked for so far, on the pipeline's worker).
+    OrderRef ask(std::optional<gint64> ns, Past past = Past::PlaysOn, guint64 seek = 0);
+    // Any thread: places the order, letting go of a hold in place first,
+    // unless a newer one was asked for meanwhile: an old stop never comes
+    // back after a newer order.
+    void place(const OrderRef &order);
+    // GUI thread: asks for an order and places it at once.
+    void holdBefore(std::optional<gint64> ns, Past past = Past::PlaysOn) { place(ask(ns, past)); }
 
     // Called on the streaming thread with the picture the sink's input holds
     // at a stop when it leaves a gap after the last one that went through
@@ -66,17 +83,19 @@ public:
 
     // Whether a sink's input is held now.
     bool held() const;
-    // Whether it is held by the hold asked for as `asked`.
-    bool heldBy(guint64 asked) const { return placed_ == asked && held(); }
+    // Whether it is held at the landing of the seek of generation `seek`:
+    // the newest order is that landing's, placed, and a buffer waits.
+    bool heldAtLanding(guint64 seek) const;
 
     struct Input;
 
 private:
     void setHold(std::optional<gint64> ns, Past past);
 
+    std::vector<std::shared_ptr<SinkInputWatch>> watches_;
     std::vector<std::shared_ptr<Input>> inputs_;
-    std::mutex setting_;
-    std::atomic<guint64> asked_{0};
-    // The number of the hold in place.
-    std::atomic<guint64> placed_{0};
+    mutable std::mutex setting_;
+    // The newest order asked for, and the order in place.
+    OrderRef newest_;
+    OrderRef placed_;
 };

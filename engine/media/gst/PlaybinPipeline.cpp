@@ -13,8 +13,9 @@
 #include "engine/media/gst/PrerolledSeek.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
+#include "engine/media/gst/SeekGeneration.h"
+#include "engine/media/gst/SinkInputWatch.h"
 #include "engine/media/gst/SharedTimeLine.h"
-#include "engine/media/gst/StartGate.h"
 #include "engine/media/gst/StillPicture.h"
 #include "engine/media/gst/StreamingTasks.h"
 #include "engine/media/pulse/AudioSink.h"
@@ -48,27 +49,56 @@ GstRef<GstElement> newRef(GstElement *element)
     return GstRef<GstElement>::share(element);
 }
 
+// Where the streams stand now, if they say.
+std::optional<gint64> StreamsPosition(GstElement *playbin)
+{
+    gint64 ns = -1;
+    if (!gst_element_query_position(playbin, GST_FORMAT_TIME, &ns) || ns < 0)
+        return std::nullopt;
+    return ns;
+}
+
+// Paused while skipping to the next key frame, the graph would preroll on
+// that frame, ahead of where it stood: it seeks back there (the pictures
+// the skip left out are gone, so the decoder must start again from a key
+// frame before it). The pause's own transition, on the worker.
+void PrerollWhereItStood(GstElement *playbin, double rate, GstSeekFlags exact, gint64 ns)
+{
+    gst_element_seek(playbin, rate, GST_FORMAT_TIME, exact, GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_NONE,
+                     GST_CLOCK_TIME_NONE);
+}
+
 } // namespace
 
 PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
-      seeksMade_(std::make_shared<std::atomic<guint64>>(0)),
+      seeks_(std::make_shared<SeekGeneration>()),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
-      catchUp_(std::make_shared<CatchUpState>()), rateSwitch_(std::make_shared<RateSwitch>())
+      catchUp_(std::make_shared<CatchUpState>()), rateSwitch_(std::make_shared<RateSwitch>()),
+      timeLine_(SharedTimeLine::OutsideTables())
 {
+    mailbox_->followSeeks(seeks_);
 }
 
 PlaybinPipeline::~PlaybinPipeline()
 {
-    watchStop(false);
-    LeaveStartGate(*this);
     tearDown();
+}
+
+bool PlaybinPipeline::allSeeksMade() const
+{
+    return seeks_->allMade();
+}
+
+guint64 PlaybinPipeline::newestSeek() const
+{
+    return seeks_->asked();
 }
 
 void PlaybinPipeline::logChange(const char *what, const char *from, const char *to) const
 {
     qCDebug(lcMedia).nospace().noquote() << QFileInfo(path_).fileName() << " (" << static_cast<const void *>(this)
-                                         << "): " << what << from << " -> " << to << ", seek " << seeksPosted_
+                                         << "): " << what << from << " -> " << to << ", seek " << seeks_->asked()
                                          << ", line " << LogTime(timeLineNs());
 }
 
@@ -96,6 +126,7 @@ void PlaybinPipeline::tearDown()
     enter(PipelinePhase::Empty);
     place_.gone();
     videoSink_.reset();
+    soundInput_.reset();
     bus_.reset();
     // The playbin first; then a sound sink it never took in (a file without
     // sound), which holds its server connection until set to NULL itself.
@@ -175,10 +206,14 @@ HRESULT PlaybinPipeline::build(const QString &path)
     RateSwitch::watchDecoders(playbin_.get(), rateSwitch_);
     rateSwitch_->watchInput(soundInput.get());
     TuneDecoders(playbin_.get(), catchUp_);
-    KeepLatenessReportsWhileLineStands(videoSink_->sink(), catchUp_);
-    ShowKeyFramesTooLateForTheSink(videoSink_->sink(), playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_,
-                                   showAtOnce());
-    BlankWhenVideoEndsEarly(videoSink_->sink(), audioSink_.get(), mailbox_);
+    // The rules on the sinks' inputs, one watch each (the picture sink's
+    // comes with it, the mailbox's flush rule first).
+    soundInput_ = std::make_shared<SinkInputWatch>(audioSink_.get());
+    SinkInputWatch &pictureInput = *videoSink_->input();
+    EndSeeksAtTheirFlush(pictureInput, seeks_);
+    KeepLatenessReportsWhileLineStands(pictureInput, catchUp_);
+    ShowKeyFramesTooLateForTheSink(pictureInput, playbin_.get(), VideoSinkBin::MaxLatenessNs, catchUp_, showAtOnce());
+    BlankWhenVideoEndsEarly(&pictureInput, soundInput_.get(), mailbox_);
     bus_.reset(gst_element_get_bus(playbin_.get()));
     // A failed pipeline's last picture is from another moment at once.
     KeepOnlyGraphMessages(bus_.get(), [mailbox = mailbox_] { mailbox->blankDamaged(); });
@@ -280,19 +315,16 @@ HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shown
     worker_->post(
         [playbin = newRef(playbin_.get()), failed = stateChangeFailed_, catchUp = catchUp_, state, base,
          rate = rate_] {
-        // Paused while its decoder skips to the next key frame, the graph
-        // would preroll on that frame, ahead of where it stands: it seeks
-        // back to where it stands instead.
-        gint64 standsAt = -1;
-        if (state == GST_STATE_PAUSED && catchUp->skipping)
-            gst_element_query_position(playbin.get(), GST_FORMAT_TIME, &standsAt);
-        if (GST_CLOCK_TIME_IS_VALID(base))
-            gst_element_set_base_time(playbin.get(), base);
-        if (gst_element_set_state(playbin.get(), state) == GST_STATE_CHANGE_FAILURE)
-            *failed = true;
-        else if (standsAt >= 0)
-            gst_element_seek(playbin.get(), rate, GST_FORMAT_TIME, ExactSeek, GST_SEEK_TYPE_SET, standsAt,
-                             GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+            // A pause while the decoder's input skips is a transition of its
+            // own: read where the streams stand before the state changes.
+            const std::optional<gint64> prerollAt =
+                state == GST_STATE_PAUSED && catchUp->skipping ? StreamsPosition(playbin.get()) : std::nullopt;
+            if (GST_CLOCK_TIME_IS_VALID(base))
+                gst_element_set_base_time(playbin.get(), base);
+            if (gst_element_set_state(playbin.get(), state) == GST_STATE_CHANGE_FAILURE)
+                *failed = true;
+            else if (prerollAt)
+                PrerollWhereItStood(playbin.get(), rate, ExactSeek, *prerollAt);
         },
         PipelineWorker::Kind::State);
     return S_OK;
@@ -379,7 +411,7 @@ bool PlaybinPipeline::awaitsLanding()
     if (phase_ != PipelinePhase::Seeking && phase_ != PipelinePhase::DataEndedWhileSeeking)
         return false;
     // Standing, the sinks would say where the clock puts them.
-    if (line_ == PipelineLine::Standing || *seeksMade_ < seeksPosted_ ||
+    if (line_ == PipelineLine::Standing || !allSeeksMade() ||
         gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
         return true;
     enter(phase_ == PipelinePhase::Seeking ? PipelinePhase::Landed : PipelinePhase::DataEnded);
@@ -453,7 +485,7 @@ HRESULT PlaybinPipeline::setRate(double rate)
     // stands now, without a flush (RateSwitch.h): no decoder starts again
     // from a key frame.
     // (Standing, it is still seeking.)
-    if (line_ == PipelineLine::Playing && phase_ == PipelinePhase::Landed && *seeksMade_ >= seeksPosted_) {
+    if (line_ == PipelineLine::Playing && phase_ == PipelinePhase::Landed && allSeeksMade()) {
         const GstClockTime running = runningNs();
         const gint64 at = lineNs(running);
         rateSwitch_->request({at, running, rate});
@@ -486,7 +518,7 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     stopStanding();
     GstClockTime base = GST_CLOCK_TIME_NONE;
     if (line_ == PipelineLine::Playing) {
-        base_ = SharedSeekStart();
+        base_ = timeLine_->start();
         base = base_;
     }
     originNs_ = positionNs;
@@ -501,45 +533,41 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     onKeyFrame_ = (flags & GST_SEEK_FLAG_KEY_UNIT) != 0;
     GstEvent *event = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
                                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    // No picture from before the seek once it is asked for.
+    mailbox_->awaitSeek();
     // The end of the film reached before this seek no longer counts; its
     // message may still be on its way. One read after the seek's mark, or
-    // with the seek's number, is this seek's.
-    seekSeqnum_ = gst_event_get_seqnum(event);
-    seekMarked_ = false;
-    const guint64 ticket = ++seeksPosted_;
-    // No picture from before the seek once it is asked for.
-    const quint64 framesAfter = mailbox_->awaitSeek();
+    // with the seek event's number, is this seek's.
+    const guint64 generation = seeks_->ask(gst_event_get_seqnum(event));
     const auto seekEvent = GstMiniRef<GstEvent>::adopt(event);
     // A pipeline tried again prerolls from READY first, within a bounded
     // time, and runs again after the seek if the graph runs. That seek is
     // never superseded: a newer one finds the pipeline unparked.
     const GstState resume = tryAgain ? AskedState(line_) : GST_STATE_VOID_PENDING;
     worker_->post(
-        [playbin = newRef(playbin_.get()), made = seeksMade_, failed = stateChangeFailed_, mailbox = mailbox_,
-         seekEvent, base, ticket, framesAfter, resume] {
+        [playbin = newRef(playbin_.get()), seeks = seeks_, failed = stateChangeFailed_, seekEvent, base, generation,
+         resume] {
             if (resume != GST_STATE_VOID_PENDING &&
                 (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
                  gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) !=
                      GST_STATE_CHANGE_SUCCESS)) {
                 *failed = true;
-                mailbox->seekFailed(framesAfter);
-                *made = ticket;
+                seeks->made(generation, true);
                 return;
             }
             if (GST_CLOCK_TIME_IS_VALID(base))
                 gst_element_set_base_time(playbin.get(), base);
-            mailbox->seekStarting(framesAfter);
-            PostSeekMark(playbin.get(), gst_event_get_seqnum(seekEvent.get()));
+            seeks->sending(generation);
+            PostSeekMark(playbin.get(), generation);
             // A preroll that outlasted the worker's wait may still be under
             // way (a heavy table): the seek waits for it, bounded.
-            if (!SendSeekOncePrerolled(playbin.get(), seekEvent.get(), BackgroundPrerollLimitNs)) {
+            const bool sent = SendSeekOncePrerolled(playbin.get(), seekEvent.get(), BackgroundPrerollLimitNs);
+            if (!sent)
                 *failed = true;
-                mailbox->seekFailed(framesAfter);
-            } else if (resume == GST_STATE_PLAYING &&
-                       gst_element_set_state(playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            else if (resume == GST_STATE_PLAYING &&
+                     gst_element_set_state(playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
                 *failed = true;
-            }
-            *made = ticket;
+            seeks->made(generation, !sent);
         },
         tryAgain ? PipelineWorker::Kind::Ordered : PipelineWorker::Kind::Seek);
     seekTargetNs_ = positionNs;
@@ -580,11 +608,10 @@ void PlaybinPipeline::readBus()
             worker_->post([playbin = newRef(playbin_.get())] { gst_bin_recalculate_latency(GST_BIN(playbin.get())); });
             break;
         case GST_MESSAGE_APPLICATION:
-            if (seekSeqnum_ != 0 && SeekMarkSeqnum(message) == seekSeqnum_)
-                seekMarked_ = true;
+            seeks_->markRead(SeekMarkGeneration(message));
             break;
         case GST_MESSAGE_EOS:
-            if (seekSeqnum_ == 0 || seekMarked_ || gst_message_get_seqnum(message) == seekSeqnum_)
+            if (seeks_->endBelongsToNewest(gst_message_get_seqnum(message)))
                 dataEnded();
             break;
         case GST_MESSAGE_ERROR:

@@ -1,10 +1,11 @@
 // One playbin for one file, the GStreamer side of a filter graph: building
 // and prerolling it, running, pausing, seeking, positions, the picture
 // format and the size frames are scaled to. GUI thread only; the streaming
-// threads reach nothing here but the frame mailbox. Seeks and state changes
-// are carried out by the pipeline's worker thread, in the order asked; a
-// seek or state change that a newer one supersedes before it starts is
-// dropped.
+// threads reach nothing here but the frame mailbox, the rules on the
+// sinks' input watches and the seek generation's flushed stage. Seeks and
+// state changes are carried out by the pipeline's worker thread, in the
+// order asked; a seek or state change that a newer one supersedes before it
+// starts is dropped.
 #pragma once
 
 #include "engine/media/com/ComTypes.h"
@@ -27,6 +28,9 @@ class FrameMailbox;
 class PipelineWorker;
 class PlaybackHold;
 class RateSwitch;
+class SeekGeneration;
+class SharedTimeLine;
+class SinkInputWatch;
 struct CatchUpState;
 class VideoSinkBin;
 struct RenderedFacts;
@@ -111,11 +115,18 @@ public:
     // line of the seeks made together with this one), and stops next
     // before `next`. Seeks there instead when its time line cannot tell.
     HRESULT goOnFrom(gint64 targetNs, std::optional<gint64> next);
+    // It has a stop to wait at for the loop (standing, it waits for its
+    // table's start instead); it waits there now.
+    bool hasStop() const;
+    bool waitsAtStop() const;
     // Lets go of a stop its time line has passed by far: the loop it waited
     // for did not come (a last cell that got stuck), and a table whose
     // cells all wait for it would stand still for good. It plays on; its
-    // next seek is a real one.
-    void letGoOfOverdueStop();
+    // next seek is a real one. Whether it let go.
+    bool letGoOfOverdueStop();
+    // Starts its seeks' time lines on `line`, that of its table
+    // (TableSession.h); otherwise that of the graphs outside any table.
+    void shareTimeLine(std::shared_ptr<SharedTimeLine> line);
 
     // A table's spare (LoopSpare.h): paused, it seeks to ns at `rate` and
     // waits there, its first picture and sound prerolled, for the loop.
@@ -159,6 +170,10 @@ private:
     void enter(PipelinePhase phase);
     void setLine(PipelineLine line);
     void logChange(const char *what, const char *from, const char *to) const;
+    // Whether the worker has made every seek asked for, and the newest
+    // seek's generation.
+    bool allSeeksMade() const;
+    guint64 newestSeek() const;
     // Whether the last seek has still not been seen to land: the position
     // is then its target (a seek moves the position at once). One seen to
     // land leaves its seeking phase here.
@@ -218,16 +233,13 @@ private:
     GstClockTime runningOnLine(gint64 ns) const;
     // standsAtNs while a seek is under way.
     std::optional<gint64> reachesStopWhileSeeking();
-    // Watches the pipeline while it waits at a stop (or stops watching).
-    void watchStop(bool watch);
 
     std::shared_ptr<FrameMailbox> mailbox_;
     QString path_;
     std::unique_ptr<PipelineWorker> worker_;
-    // The number of the last seek handed to the worker, and of the last one
-    // it made: a seek that a newer one supersedes is never made.
-    guint64 seeksPosted_ = 0;
-    std::shared_ptr<std::atomic<guint64>> seeksMade_;
+    // The generation of the newest seek, and how far it has come: asked
+    // for, made by the worker, flushed through the picture sink.
+    std::shared_ptr<SeekGeneration> seeks_;
     // Set by the worker when a state change, a preroll or a seek failed.
     std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
     // Shared with the rule that skips the video decoder's input to the next
@@ -241,6 +253,8 @@ private:
     double soundLevel_ = 1.0;
     GstBusPtr bus_;
     std::unique_ptr<VideoSinkBin> videoSink_;
+    // The watch on the sound sink's input (the picture's is the sink bin's).
+    std::shared_ptr<SinkInputWatch> soundInput_;
 
     // The video window's size; none until a window gives it. Until then
     // frames are made as small as the scaler safely takes: a graph prerolls
@@ -266,12 +280,6 @@ private:
     gint64 lastPositionNs_ = 0;
     // Paused while playing: the moment of the picture on screen then.
     std::optional<gint64> pausedAtPictureNs_;
-    // The event of the last seek carried seekSeqnum_ (0 before any): an end
-    // of the data with it, or read after its mark, belongs to it.
-    guint32 seekSeqnum_ = 0;
-    // The mark the worker posts as the last seek goes out has been read:
-    // an end of stream read after it belongs to that seek.
-    bool seekMarked_ = false;
     // Where in the film the time line starts (the last seek's target, where
     // a relay took the pipeline on, or where the rate last changed), and the
     // running time there.
@@ -283,13 +291,12 @@ private:
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;
     std::shared_ptr<PlaybackHold> hold_;
-    // Standing at the last seek's target (standAtTarget), it is held after
-    // its first picture by the hold asked for as standingHold_.
-    guint64 standingHold_ = 0;
     // Its last seek landed on the key frame before its target.
     bool onKeyFrame_ = false;
     // Its decoder works only a few pictures ahead while it stands.
     bool aheadLess_ = false;
     // Changes the rate of the playing pipeline without a seek.
     std::shared_ptr<RateSwitch> rateSwitch_;
+    // The time line its seeks start on, shared with its table's cells.
+    std::shared_ptr<SharedTimeLine> timeLine_;
 };

@@ -14,13 +14,8 @@
 #include "engine/media/gst/TableTimings.h"
 #include "engine/media/video/VideoSinkBin.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
-
 #include <cmath>
 
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,7 +23,6 @@ namespace {
 
 using table_timing::DefaultHalfFrameNs;
 using table_timing::GoOnWhileSeekingWithinNs;
-using table_timing::OverdueCheckEvery;
 using table_timing::OverdueStopNs;
 
 // A cell of a table that cannot afford the run-up from the key frame before
@@ -36,30 +30,6 @@ using table_timing::OverdueStopNs;
 constexpr auto KeyFrameSeek =
     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE);
 
-
-// The pipelines waiting at a stop, looked at now and then. GUI thread.
-std::unordered_set<PlaybinPipeline *> &stopped()
-{
-    static std::unordered_set<PlaybinPipeline *> pipelines;
-    return pipelines;
-}
-
-QTimer *overdueCheck()
-{
-    static QPointer<QTimer> timer;
-    if (!timer && QCoreApplication::instance()) {
-        timer = new QTimer(QCoreApplication::instance());
-        timer->setInterval(OverdueCheckEvery);
-        QObject::connect(timer, &QTimer::timeout, [] {
-            const std::vector<PlaybinPipeline *> now(stopped().begin(), stopped().end());
-            for (PlaybinPipeline *pipeline : now)
-                pipeline->letGoOfOverdueStop();
-            if (stopped().empty())
-                timer->stop();
-        });
-    }
-    return timer;
-}
 
 } // namespace
 
@@ -74,7 +44,7 @@ gint64 PlaybinPipeline::halfFrameNs() const
 std::shared_ptr<PlaybackHold> PlaybinPipeline::holdRef()
 {
     if (!hold_ && videoSink_) {
-        hold_ = std::make_shared<PlaybackHold>(std::vector<GstElement *>{videoSink_->sink(), audioSink_.get()});
+        hold_ = std::make_shared<PlaybackHold>(std::vector{videoSink_->input(), soundInput_});
         // A cell whose decoder skipped to a key frame past its stop shows it
         // while its stretch plays rather than standing still until the loop.
         hold_->showHeldPictureEarly(videoSink_->sink(), showAtOnce());
@@ -146,7 +116,7 @@ bool PlaybinPipeline::seekUnderWay() const
     case PipelinePhase::Parked:
         break;
     }
-    return *seeksMade_ < seeksPosted_;
+    return !allSeeksMade();
 }
 
 GstClockTime PlaybinPipeline::runningOnLine(gint64 ns) const
@@ -207,16 +177,15 @@ void PlaybinPipeline::stopBefore(std::optional<gint64> ns)
 
 void PlaybinPipeline::holdAtStop(bool afterSeeks)
 {
-    watchStop(stopNs_.has_value());
     const std::shared_ptr<PlaybackHold> hold = holdRef();
     if (!hold)
         return;
     // After the seeks already asked for: a pipeline waiting at its old stop
     // goes on only once a seek has flushed it, never into the next stretch.
     if (afterSeeks)
-        worker_->post([hold, ns = stopNs_, asked = hold->ask()] { hold->holdBefore(ns, asked); });
+        worker_->post([hold, order = hold->ask(stopNs_)] { hold->place(order); });
     else
-        hold->holdBefore(stopNs_, hold->ask());
+        hold->holdBefore(stopNs_);
 }
 
 void PlaybinPipeline::leaveRelay()
@@ -251,11 +220,10 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     readBus();
     inRelay_ = true;
     stopNs_ = next;
-    watchStop(next.has_value());
     // No state change, no flush: the decoder goes on where it stands.
     restartTimeLine(running);
     pausedAtPictureNs_.reset();
-    hold->holdBefore(next, hold->ask());
+    hold->holdBefore(next);
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
     originRunningNs_ = running;
@@ -285,7 +253,7 @@ bool PlaybinPipeline::waitsAt(gint64 ns, double rate)
         return false;
     readBus();
     const bool streamsThere = phase_ == PipelinePhase::Seeking || phase_ == PipelinePhase::Landed;
-    if (!streamsThere || *seeksMade_ < seeksPosted_)
+    if (!streamsThere || !allSeeksMade())
         return false;
     const gint64 distance = originNs_ > ns ? originNs_ - ns : ns - originNs_;
     if (distance > halfFrameNs())
@@ -304,7 +272,7 @@ HRESULT PlaybinPipeline::runFrom(gint64 targetNs, std::optional<gint64> next)
         return hr;
     // It runs from the moment the time line of the batch started, as the
     // cells going on beside it do, not from when its turn came.
-    const GstClockTime start = SharedSeekStart();
+    const GstClockTime start = timeLine_->start();
     const GstClockTime now = SystemClockNow();
     pausedRunningNs_ += now > start ? now - start : 0;
     return run();
@@ -320,7 +288,7 @@ void PlaybinPipeline::restartTimeLine(GstClockTime running)
     // seeked together share, as after a seek: every element of the playing
     // pipeline takes the new base time before the held picture and sound go
     // on, so they are due at once.
-    const GstClockTime start = SharedSeekStart();
+    const GstClockTime start = timeLine_->start();
     base_ = start > running ? start - running : 0;
     // Here rather than on the worker: nothing in it waits on the streaming
     // threads, and a loop's cells should all go on at once, not when each
@@ -334,7 +302,7 @@ void PlaybinPipeline::restartTimeLine(GstClockTime running)
             return false;
         });
     };
-    if (*seeksMade_ < seeksPosted_)
+    if (!allSeeksMade())
         worker_->post(setBase, PipelineWorker::Kind::Ordered);
     else
         setBase();
@@ -348,7 +316,6 @@ void PlaybinPipeline::standAtTarget()
     if (line_ == PipelineLine::Paused || !seeking || !hold)
         return;
     setLine(PipelineLine::Standing);
-    watchStop(false);
     // After the seek on the worker: the picture the seek lands on (it ends
     // a frame past the target at most) goes through, the next one waits.
     // One whose pictures are past that point when the hold comes, or whose
@@ -358,9 +325,8 @@ void PlaybinPipeline::standAtTarget()
     // Landing on the key frame before its target, the first picture may be
     // anywhere up to the target.
     const gint64 afterFirstPicture = onKeyFrame_ ? 0 : originNs_ + 3 * halfFrameNs();
-    standingHold_ = hold->ask();
-    worker_->post([hold, afterFirstPicture, asked = standingHold_] {
-        hold->holdBefore(afterFirstPicture, asked, PlaybackHold::Past::Held);
+    worker_->post([hold, order = hold->ask(afterFirstPicture, PlaybackHold::Past::Held, newestSeek())] {
+        hold->place(order);
     });
 }
 
@@ -372,7 +338,7 @@ bool PlaybinPipeline::landedAtTarget()
     switch (phase_) {
     case PipelinePhase::Seeking:
     case PipelinePhase::Landed:
-        return *seeksMade_ >= seeksPosted_ && hold_->heldBy(standingHold_);
+        return allSeeksMade() && hold_->heldAtLanding(newestSeek());
     default:
         // Failed, or no data there: it never will.
         return true;
@@ -404,7 +370,7 @@ void PlaybinPipeline::startFromTarget()
 {
     if (!standing())
         return;
-    const bool seekMade = *seeksMade_ >= seeksPosted_;
+    const bool seekMade = allSeeksMade();
     // Landed on the key frame before its target, its segment starts there:
     // the target comes that much later in it. (One still on its way is put
     // right at the loop, where the next cell takes its time line from the
@@ -432,25 +398,31 @@ void PlaybinPipeline::stopStanding()
     holdAtStop(true);
 }
 
-void PlaybinPipeline::watchStop(bool watch)
+void PlaybinPipeline::shareTimeLine(std::shared_ptr<SharedTimeLine> line)
 {
-    if (!watch) {
-        stopped().erase(this);
-        return;
-    }
-    stopped().insert(this);
-    if (QTimer *timer = overdueCheck(); timer && !timer->isActive())
-        timer->start();
+    if (line)
+        timeLine_ = std::move(line);
 }
 
-void PlaybinPipeline::letGoOfOverdueStop()
+bool PlaybinPipeline::hasStop() const
 {
-    if (!stopNs_ || !hold_ || !hold_->held())
-        return;
+    // Standing, it waits for its table's start, not for a loop.
+    return stopNs_.has_value() && !standing();
+}
+
+bool PlaybinPipeline::waitsAtStop() const
+{
+    return hasStop() && hold_ && hold_->held();
+}
+
+bool PlaybinPipeline::letGoOfOverdueStop()
+{
+    if (!waitsAtStop())
+        return false;
     const std::optional<gint64> line = sinkTimeLineNs();
     if (!line || *line - *stopNs_ <= OverdueStopNs)
-        return;
+        return false;
     stopNs_.reset();
-    watchStop(false);
-    hold_->holdBefore(std::nullopt, hold_->ask());
+    hold_->holdBefore(std::nullopt);
+    return true;
 }

@@ -46,3 +46,67 @@ std::vector<RelayPick> PickPipelines(const std::vector<RelaySeek> &seeks, std::i
 // graph (the nearest later target, more than minGapNs on) begins. The
 // graph with the last target plays on to the film's end (none).
 std::vector<std::optional<std::int64_t>> RelayStops(const std::vector<std::int64_t> &targetsNs, std::int64_t minGapNs);
+
+// Whether graphs seeked to these targets form a table: one of them stops
+// where another begins.
+bool FormsTable(const std::vector<std::int64_t> &targetsNs, std::int64_t minGapNs);
+
+// A graph of a table at the end of a batch of seeks.
+struct RelayCell {
+    std::int64_t targetNs = 0;
+    // It waited with its seek for the batch's end (its pipeline played a
+    // stretch of the table); otherwise it sought at once.
+    bool waiting = false;
+    // What the pipeline it holds is doing (see RelaySeek); read only for a
+    // waiting graph of a table.
+    std::optional<std::int64_t> standsAtNs;
+    double rate = 1.0;
+    bool playing = false;
+    bool onItsWay = false;
+    // The table's spare waits prerolled at this graph's target and rate.
+    bool spareWaitsHere = false;
+};
+
+// What a graph does at the batch's end.
+enum class CellStep {
+    GoesOn,    // its pipeline stands at the target: it goes on without a seek
+    RunsSpare, // it takes the table's spare, which waits at the target
+    Seeks,     // it seeks now (with its own pipeline or one left over)
+    Sought,    // it sought already when asked
+};
+
+struct CellPlan {
+    CellStep step = CellStep::Sought;
+    // The graph whose pipeline it holds from now (itself: it keeps its own;
+    // unused when it runs the spare).
+    std::size_t pipelineOf = 0;
+    // Where it stops: where the next graph begins (none: to the end).
+    std::optional<std::int64_t> stop;
+    // Its window stops taking the frames of the pipeline it holds now.
+    bool leaves = false;
+};
+
+// The decision at a batch's end, for the graphs of one table.
+struct TablePlan {
+    std::vector<CellPlan> cells;
+    // One graph stops where another begins.
+    bool isTable = false;
+    // Some pipeline goes on for another cell without seeking: the table
+    // loops. Otherwise every cell sought.
+    bool loops = false;
+    // The cells that sought start together once all have landed; otherwise
+    // at once (beside pipelines handed on, which go on at once).
+    bool startTogether = false;
+    // The graph whose pipeline is left over (it runs the spare instead) and
+    // becomes the next spare.
+    std::optional<std::size_t> spareFrom;
+    // The graph whose target the spare waits at for the next loop (the
+    // first cell); none outside a table.
+    std::optional<std::size_t> spareWaitsFor;
+};
+
+// Which pipeline goes on for which graph, and how. The graphs that waited
+// pass their pipelines on (PickPipelines); at a loop, the first of them
+// that no pipeline stands for and that plays takes the spare if it waits
+// there; the others seek.
+TablePlan PlanTable(const std::vector<RelayCell> &cells, std::int64_t toleranceNs);

@@ -5,26 +5,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include <optional>
 #include <utility>
-#include <vector>
-
-namespace {
-
-std::optional<GstClockTime> start;
-std::vector<std::function<void()>> atEnd;
-
-void endBatch()
-{
-    // Work done at the end may seek again, on the same time line.
-    while (!atEnd.empty()) {
-        for (std::function<void()> &work : std::exchange(atEnd, {}))
-            work();
-    }
-    start.reset();
-}
-
-} // namespace
 
 GstClockTime SystemClockNow()
 {
@@ -32,26 +13,53 @@ GstClockTime SystemClockNow()
     return gst_clock_get_time(clock.get());
 }
 
-GstClockTime SharedSeekStart()
+std::shared_ptr<SharedTimeLine> SharedTimeLine::Make()
 {
-    if (start)
-        return *start;
-    start = SystemClockNow();
-    // Forgotten as soon as the event loop runs again; without an
-    // application there is no loop to wait for, and no sharing.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, endBatch, Qt::QueuedConnection);
-    else
-        return *std::exchange(start, std::nullopt);
-    return *start;
+    return std::shared_ptr<SharedTimeLine>(new SharedTimeLine);
 }
 
-void AtSeekBatchEnd(std::function<void()> work)
+const std::shared_ptr<SharedTimeLine> &SharedTimeLine::OutsideTables()
+{
+    static const std::shared_ptr<SharedTimeLine> line = Make();
+    return line;
+}
+
+GstClockTime SharedTimeLine::start()
+{
+    if (start_)
+        return *start_;
+    start_ = SystemClockNow();
+    // Forgotten as soon as the event loop runs again; without an
+    // application there is no loop to wait for, and no sharing.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return *std::exchange(start_, std::nullopt);
+    QMetaObject::invokeMethod(
+        app,
+        [line = weak_from_this()] {
+            if (const std::shared_ptr<SharedTimeLine> alive = line.lock())
+                alive->endBatch();
+        },
+        Qt::QueuedConnection);
+    return *start_;
+}
+
+void SharedTimeLine::atBatchEnd(std::function<void()> work)
 {
     if (!QCoreApplication::instance()) {
         work();
         return;
     }
-    SharedSeekStart(); // the batch is open until its end has run
-    atEnd.push_back(std::move(work));
+    start(); // the batch is open until its end has run
+    atEnd_.push_back(std::move(work));
+}
+
+void SharedTimeLine::endBatch()
+{
+    // Work done at the end may seek again, on the same time line.
+    while (!atEnd_.empty()) {
+        for (std::function<void()> &work : std::exchange(atEnd_, {}))
+            work();
+    }
+    start_.reset();
 }

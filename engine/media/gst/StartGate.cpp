@@ -5,59 +5,30 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/gst/TableTimings.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
-
 #include <algorithm>
-#include <chrono>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
 
 using table_timing::BigTable;
-using table_timing::GateCheckEvery;
 using table_timing::GateJudgeFrom;
 using table_timing::GateWaitAtMost;
 
-struct Gate {
-    std::vector<PlaybinPipeline *> waiting;
-    Clock::time_point startedAt;
-    bool onKeyFrames = false;
-};
-
-std::vector<Gate> &gates()
-{
-    static std::vector<Gate> open;
-    return open;
-}
-
-void startAll(const Gate &gate)
+void StartGate::startAll(const Batch &batch)
 {
     // In one turn of the event loop: one shared time line.
-    for (PlaybinPipeline *pipeline : gate.waiting)
+    for (PlaybinPipeline *pipeline : batch.waiting)
         pipeline->startFromTarget();
 }
 
-void check();
-
-QTimer *checkTimer()
+void StartGate::startTogether(std::vector<PlaybinPipeline *> pipelines, Clock::time_point now)
 {
-    static QPointer<QTimer> timer;
-    if (!timer && QCoreApplication::instance()) {
-        timer = new QTimer(QCoreApplication::instance());
-        timer->setInterval(GateCheckEvery);
-        QObject::connect(timer, &QTimer::timeout, check);
-    }
-    return timer;
+    for (PlaybinPipeline *pipeline : pipelines)
+        leave(*pipeline); // seeked again while it waited
+    gates_.push_back({std::move(pipelines), now});
 }
 
-void check()
+StartGate::Look StartGate::look(Clock::time_point now)
 {
-    const Clock::time_point now = Clock::now();
-    std::vector<Gate> &all = gates();
-    for (auto gate = all.begin(); gate != all.end();) {
+    Look found;
+    for (auto gate = gates_.begin(); gate != gates_.end();) {
         std::erase_if(gate->waiting, [](PlaybinPipeline *p) { return !p->standing(); });
         const auto landedCount = static_cast<std::size_t>(std::count_if(
             gate->waiting.begin(), gate->waiting.end(), [](PlaybinPipeline *p) { return p->landedAtTarget(); }));
@@ -67,6 +38,7 @@ void check()
                                 LandsInTime(waited, landedCount, gate->waiting.size(), GateJudgeFrom, GateWaitAtMost);
         if (!landed && !gate->onKeyFrames && !affordable) {
             gate->onKeyFrames = true;
+            found.turnedToKeyFrames = true;
             for (PlaybinPipeline *pipeline : gate->waiting)
                 pipeline->landOnKeyFrame();
         }
@@ -79,37 +51,19 @@ void check()
                         pipeline->dumpGraph("start-gate-timeout");
                 }
             }
-            const Gate done = std::move(*gate);
-            gate = all.erase(gate);
+            const Batch done = std::move(*gate);
+            gate = gates_.erase(gate);
             startAll(done);
+            found.started = true;
         } else {
             ++gate;
         }
     }
-    if (all.empty()) {
-        if (QTimer *timer = checkTimer())
-            timer->stop();
-    }
+    return found;
 }
 
-} // namespace
-
-void StartTogether(std::vector<PlaybinPipeline *> pipelines)
+void StartGate::leave(const PlaybinPipeline &pipeline)
 {
-    for (PlaybinPipeline *pipeline : pipelines)
-        LeaveStartGate(*pipeline); // seeked again while it waited
-    QTimer *timer = checkTimer();
-    if (!timer) {
-        startAll({std::move(pipelines), {}});
-        return;
-    }
-    gates().push_back({std::move(pipelines), Clock::now()});
-    if (!timer->isActive())
-        timer->start();
-}
-
-void LeaveStartGate(PlaybinPipeline &pipeline)
-{
-    for (Gate &gate : gates())
+    for (Batch &gate : gates_)
         std::erase(gate.waiting, &pipeline);
 }

@@ -10,8 +10,9 @@
 
 namespace table_timing {
 
-// How often the start gate looks at the cells still landing: about a frame
-// at 50 frames/s, so a table starts within a frame of its last landing.
+// How often a table session's timer looks at the cells still landing (the
+// start gate): about a frame at 50 frames/s, so a table starts within a
+// frame of its last landing.
 inline constexpr std::chrono::milliseconds GateCheckEvery{20};
 // The longest a table waits for its slowest cell: on two cores a 6 x 6
 // table of a 720p film lands in 3 to 7 s.
@@ -33,8 +34,9 @@ inline constexpr std::size_t BigTable = 16;
 // after the stop. A stop the time line has passed by more than this waits
 // for a loop that is not coming.
 inline constexpr gint64 OverdueStopNs = 3 * GST_SECOND;
-// How often the stops are looked at for that: overdue stops are rare, and a
-// second's half on top of OverdueStopNs is not noticed.
+// How often the session's timer looks at the stops for that, once no cell
+// lands: overdue stops are rare, and a second's half on top of
+// OverdueStopNs is not noticed.
 inline constexpr std::chrono::milliseconds OverdueCheckEvery{500};
 
 // A pipeline still on its way to its last target when its time line reaches

@@ -3,7 +3,6 @@
 #include "engine/media/video/FilmDamage.h"
 #include "engine/media/video/FrameImage.h"
 
-#include <algorithm>
 #include <utility>
 
 void FrameMailbox::setNotify(Notify notify)
@@ -105,29 +104,20 @@ bool FrameMailbox::takeBlank()
     return std::exchange(blank_, false);
 }
 
+void FrameMailbox::followSeeks(std::shared_ptr<const SeekGeneration> seeks)
+{
+    std::lock_guard lock(mutex_);
+    seeks_ = std::move(seeks);
+}
+
 quint64 FrameMailbox::awaitSeek()
 {
     GstSamplePtr dropped;
     std::lock_guard lock(mutex_);
     dropped = std::move(slot_);
     lastPut_ = GST_CLOCK_TIME_NONE;
-    return ++awaited_;
-}
-
-void FrameMailbox::seekStarting(quint64 seek)
-{
-    std::lock_guard lock(mutex_);
-    starting_ = std::max(starting_, seek);
-}
-
-void FrameMailbox::seekFailed(quint64 seek)
-{
-    std::lock_guard lock(mutex_);
-    passed_ = std::max(passed_, seek);
-}
-
-void FrameMailbox::flushed()
-{
-    std::lock_guard lock(mutex_);
-    passed_ = std::max(passed_, starting_);
+    // The generation asked for next; asked for again before it is, the
+    // same one.
+    awaited_ = seeks_ ? seeks_->asked() + 1 : 0;
+    return awaited_;
 }

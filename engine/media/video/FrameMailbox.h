@@ -5,12 +5,14 @@
 // per graph however fast frames arrive. The graph can also turn the picture
 // black (a moment without data), which the window takes the same way.
 //
-// A seek closes the slot until the seek's flush has reached the sink, so a
-// frame from before the seek (one on its way, or one the graph showed while
-// its seek still waited) never appears after it.
+// A seek closes the slot until the seek's flush has reached the sink (as its
+// pipeline's seek generation tells), so a frame from before the seek (one on
+// its way, or one the graph showed while its seek still waited) never
+// appears after it.
 #pragma once
 
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/gst/SeekGeneration.h"
 
 #include <QtGlobal>
 
@@ -58,26 +60,23 @@ public:
     // Any thread: the file's earliest damage moved: a picture black for
     // damage says the new moment.
     void damageMoved();
-    // GUI thread: a seek is on its way. Drops the waiting frame and refuses
-    // frames until the seek with the returned number has flushed the sink.
+    // GUI thread: the seeks of the pipeline this mailbox belongs to. Without
+    // them every frame is taken.
+    void followSeeks(std::shared_ptr<const SeekGeneration> seeks);
+    // GUI thread: a seek is on its way (the next one asked for). Drops the
+    // waiting frame and refuses frames until that seek has flushed the
+    // sink (or could not be made); its generation.
     quint64 awaitSeek();
-    // Worker: the seek with this number is being made now.
-    void seekStarting(quint64 seek);
-    // Worker: that seek could not be made; frames are taken again.
-    void seekFailed(quint64 seek);
-    // Streaming thread: a flush has reached the sink.
-    void flushed();
 
 private:
-    bool open() const { return passed_ >= awaited_; }
+    bool open() const { return !seeks_ || seeks_->flushedThrough(awaited_); }
 
     std::mutex mutex_;
     GstSamplePtr slot_;
     bool blank_ = false;
     Notify notify_;
-    quint64 awaited_ = 0; // the newest seek asked for
-    quint64 starting_ = 0; // the seek being made
-    quint64 passed_ = 0;  // the newest seek whose flush reached the sink
+    std::shared_ptr<const SeekGeneration> seeks_;
+    quint64 awaited_ = 0; // the generation whose flush frames wait for
     // Stream time of the newest frame put, and of the damage once found.
     GstClockTime lastPut_ = GST_CLOCK_TIME_NONE;
     bool damaged_ = false;

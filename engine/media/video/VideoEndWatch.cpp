@@ -1,6 +1,5 @@
 #include "engine/media/video/VideoEndWatch.h"
 
-#include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PictureTimings.h"
 #include "engine/media/video/FrameMailbox.h"
@@ -16,7 +15,6 @@ using picture_timing::VideoEndSlackNs;
 
 // What one sink's input has seen since the last flush.
 struct StreamSeen {
-    GstSegment segment{};
     // Where in the film the last buffer ends.
     GstClockTime end = GST_CLOCK_TIME_NONE;
     bool flowing = false;  // a buffer came
@@ -33,10 +31,16 @@ struct Watch {
     bool told = false; // the damage was told since the last flush
 };
 
-// The probe on one input; both share the watch.
-struct Input {
-    std::shared_ptr<Watch> watch;
-    bool video;
+// The rule on one input; both share the watch.
+class EndRule : public SinkInputRule {
+public:
+    EndRule(std::shared_ptr<Watch> watch, bool video) : watch_(std::move(watch)), video_(video) {}
+    void buffer(GstPad *, GstBuffer *buffer, const SinkInputSeen &seen) override;
+    void event(GstPad *pad, GstEvent *event, const SinkInputSeen &seen) override;
+
+private:
+    std::shared_ptr<Watch> watch_;
+    bool video_;
 };
 
 bool endsEarly(GstPad *pad, GstClockTime end)
@@ -62,53 +66,45 @@ std::optional<GstClockTime> damageFound(Watch &w)
     return w.video.end;
 }
 
-GstPadProbeReturn onInput(const Input &input, GstPad *pad, GstPadProbeInfo *info)
+void EndRule::buffer(GstPad *, GstBuffer *buffer, const SinkInputSeen &seen)
 {
-    Watch &watch = *input.watch;
-    StreamSeen &seen = input.video ? watch.video : watch.sound;
-    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
-        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        if (!GST_BUFFER_PTS_IS_VALID(buffer))
-            return GST_PAD_PROBE_OK;
-        const GstClockTime duration = GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0;
-        std::lock_guard lock(watch.mutex);
-        seen.end = gst_segment_to_stream_time(&seen.segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer) + duration);
-        seen.flowing = true;
-        return GST_PAD_PROBE_OK;
-    }
-    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!GST_BUFFER_PTS_IS_VALID(buffer))
+        return;
+    Watch &watch = *watch_;
+    std::lock_guard lock(watch.mutex);
+    StreamSeen &stream = video_ ? watch.video : watch.sound;
+    stream.end = seen.end;
+    stream.flowing = true;
+}
+
+void EndRule::event(GstPad *pad, GstEvent *event, const SinkInputSeen &)
+{
+    Watch &watch = *watch_;
+    StreamSeen &stream = video_ ? watch.video : watch.sound;
     switch (GST_EVENT_TYPE(event)) {
     case GST_EVENT_FLUSH_STOP: {
         std::lock_guard lock(watch.mutex);
-        seen.end = GST_CLOCK_TIME_NONE;
-        seen.flowing = false;
-        seen.endedEarly = false;
-        (input.video ? watch.videoEnded : watch.soundEnded) = false;
+        stream.end = GST_CLOCK_TIME_NONE;
+        stream.flowing = false;
+        stream.endedEarly = false;
+        (video_ ? watch.videoEnded : watch.soundEnded) = false;
         watch.told = false;
-        break;
-    }
-    case GST_EVENT_SEGMENT: {
-        const GstSegment *segment = nullptr;
-        gst_event_parse_segment(event, &segment);
-        std::lock_guard lock(watch.mutex);
-        if (segment && segment->format == GST_FORMAT_TIME)
-            gst_segment_copy_into(segment, &seen.segment);
         break;
     }
     case GST_EVENT_EOS: {
         GstClockTime end = GST_CLOCK_TIME_NONE;
         {
             std::lock_guard lock(watch.mutex);
-            end = seen.end;
+            end = stream.end;
         }
         const bool early = endsEarly(pad, end);
-        if (input.video && early)
+        if (video_ && early)
             watch.mailbox->blank();
         std::optional<GstClockTime> damage;
         {
             std::lock_guard lock(watch.mutex);
-            seen.endedEarly = early;
-            (input.video ? watch.videoEnded : watch.soundEnded) = true;
+            stream.endedEarly = early;
+            (video_ ? watch.videoEnded : watch.soundEnded) = true;
             damage = damageFound(watch);
         }
         if (damage)
@@ -118,30 +114,16 @@ GstPadProbeReturn onInput(const Input &input, GstPad *pad, GstPadProbeInfo *info
     default:
         break;
     }
-    return GST_PAD_PROBE_OK;
-}
-
-void watchInput(GstElement *sink, const std::shared_ptr<Watch> &watch, bool video)
-{
-    const GstPadPtr pad(sink ? gst_element_get_static_pad(sink, "sink") : nullptr);
-    if (!pad)
-        return;
-    AddPadProbe(pad.get(),
-                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                             GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                [input = Input{watch, video}](GstPad *target, GstPadProbeInfo *info) {
-                    return onInput(input, target, info);
-                });
 }
 
 } // namespace
 
-void BlankWhenVideoEndsEarly(GstElement *videoSink, GstElement *soundSink, std::shared_ptr<FrameMailbox> mailbox)
+void BlankWhenVideoEndsEarly(SinkInputWatch *video, SinkInputWatch *sound, std::shared_ptr<FrameMailbox> mailbox)
 {
     auto watch = std::make_shared<Watch>();
     watch->mailbox = std::move(mailbox);
-    gst_segment_init(&watch->video.segment, GST_FORMAT_TIME);
-    gst_segment_init(&watch->sound.segment, GST_FORMAT_TIME);
-    watchInput(videoSink, watch, true);
-    watchInput(soundSink, watch, false);
+    if (video)
+        video->add(std::make_shared<EndRule>(watch, true));
+    if (sound)
+        sound->add(std::make_shared<EndRule>(watch, false));
 }

@@ -11,12 +11,12 @@
 // stays black without a word.
 #pragma once
 
-#include <gst/gst.h>
+#include "engine/media/gst/SinkInputWatch.h"
 
 #include <memory>
 
 class FrameMailbox;
 
-// Watches the inputs of `videoSink` and `soundSink` (may be null) for as
-// long as the sinks live.
-void BlankWhenVideoEndsEarly(GstElement *videoSink, GstElement *soundSink, std::shared_ptr<FrameMailbox> mailbox);
+// Rules on the picture sink's and the sound sink's input watches (either
+// may be null), for as long as the sinks live.
+void BlankWhenVideoEndsEarly(SinkInputWatch *video, SinkInputWatch *sound, std::shared_ptr<FrameMailbox> mailbox);

@@ -1,19 +1,18 @@
 #include "engine/media/video/VideoSinkBin.h"
 
-#include "engine/media/gst/GstCallbacks.h"
+#include "engine/media/gst/AppSinkCallbacks.h"
 #include "engine/media/video/FrameImage.h"
 #include "engine/media/video/FrameMailbox.h"
 #include "engine/media/video/FrameSize.h"
 #include "engine/media/video/UprightScaler.h"
 
-#include <gst/app/gstappsink.h>
 
 namespace {
 
-GstFlowReturn leaveSample(GstSample *sample, gpointer mailbox)
+GstFlowReturn leaveSample(GstSample *sample, FrameMailbox &mailbox)
 {
     if (sample)
-        (*static_cast<std::shared_ptr<FrameMailbox> *>(mailbox))->put(GstSamplePtr(sample));
+        mailbox.put(GstSamplePtr(sample));
     return GST_FLOW_OK;
 }
 
@@ -41,7 +40,7 @@ bool goingToPlay(GstElement *sink)
     return playing;
 }
 
-GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
+GstFlowReturn onNewPreroll(GstAppSink *sink, FrameMailbox &mailbox)
 {
     GstSamplePtr sample(gst_app_sink_pull_preroll(sink));
     if (!sample || (goingToPlay(GST_ELEMENT(sink)) && farPastSegmentStart(sample.get())))
@@ -49,23 +48,9 @@ GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer mailbox)
     return leaveSample(sample.release(), mailbox);
 }
 
-GstFlowReturn onNewSample(GstAppSink *sink, gpointer mailbox)
+GstFlowReturn onNewSample(GstAppSink *sink, FrameMailbox &mailbox)
 {
     return leaveSample(gst_app_sink_pull_sample(sink), mailbox);
-}
-
-// A seek's flush reaching the sink: what comes after it belongs to the seek.
-GstPadProbeReturn noteFlush(FrameMailbox &mailbox, GstPadProbeInfo *info)
-{
-    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (event && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
-        mailbox.flushed();
-    return GST_PAD_PROBE_OK;
-}
-
-void releaseMailbox(gpointer mailbox)
-{
-    delete static_cast<std::shared_ptr<FrameMailbox> *>(mailbox);
 }
 
 } // namespace
@@ -79,15 +64,11 @@ VideoSinkBin::VideoSinkBin(std::shared_ptr<FrameMailbox> mailbox)
     g_object_set(sink.get(), "qos", TRUE, "max-lateness", VideoSinkBin::MaxLatenessNs, "drop", TRUE, "max-buffers", 1u,
                  "sync", TRUE, "emit-signals", FALSE, nullptr);
 
-    if (GstPadPtr input{gst_element_get_static_pad(sink.get(), "sink")})
-        AddPadProbe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH,
-                    [mailbox](GstPad *, GstPadProbeInfo *info) { return noteFlush(*mailbox, info); });
+    input_ = std::make_shared<SinkInputWatch>(sink.get());
 
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_preroll = onNewPreroll;
-    callbacks.new_sample = onNewSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new std::shared_ptr<FrameMailbox>(std::move(mailbox)),
-                               releaseMailbox);
+    SetAppSinkCallbacks(
+        GST_APP_SINK(sink.get()), [mailbox](GstAppSink *target) { return onNewPreroll(target, *mailbox); },
+        [mailbox](GstAppSink *target) { return onNewSample(target, *mailbox); });
 
     scaler_ = std::move(scaler);
     sink_ = std::move(sink);

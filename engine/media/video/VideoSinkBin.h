@@ -8,6 +8,7 @@
 
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PictureTimings.h"
+#include "engine/media/gst/SinkInputWatch.h"
 #include "engine/media/video/UprightScaler.h"
 
 #include <QSize>
@@ -39,6 +40,9 @@ public:
     // For playbin's "video-filter" and "video-sink".
     GstElement *scaler() const { return scaler_.bin.get(); }
     GstElement *sink() const { return sink_.get(); }
+    // The watch on the sink's input, where the pipeline's rules for the
+    // picture go (null with the sink).
+    const std::shared_ptr<SinkInputWatch> &input() const { return input_; }
 
     // The video window's size in device pixels; frames are scaled to it from
     // the next frame on, never below the smallest size the scaler takes
@@ -56,6 +60,7 @@ private:
 
     UprightScaler scaler_;
     GstElementPtr sink_;
+    std::shared_ptr<SinkInputWatch> input_;
     QSize window_;
     bool sizeSet_ = false;
     bool quarterTurned_ = false;

@@ -28,7 +28,7 @@ QString row(const QJsonObject &r)
     const QString clipLabel = r[QStringLiteral("platform")].toString() == QLatin1String("xcb")
                                   ? r[QStringLiteral("clip")].toString() + QStringLiteral("/x")
                                   : r[QStringLiteral("clip")].toString();
-    return QStringLiteral("%1 %2x%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20")
+    return QStringLiteral("%1 %2x%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20 %21 %22")
         .arg(clipLabel, -7)
         .arg(r[QStringLiteral("n")].toInt())
         .arg(number(r[QStringLiteral("open_s")].toDouble(), 2), 7)
@@ -56,6 +56,14 @@ QString row(const QJsonObject &r)
              9)
         .arg(number(r[QStringLiteral("frozen_max_ms")].toDouble(), 0), 7)
         .arg(number(r[QStringLiteral("loop_ms")].toDouble(), 0), 6)
+        .arg(r[QStringLiteral("loop_late_ms")].isDouble() ? number(r[QStringLiteral("loop_late_ms")].toDouble(), 0)
+                                                           : QStringLiteral("-"),
+             6)
+        .arg(r[QStringLiteral("loop_silence_max_ms")].isDouble()
+                 ? number(r[QStringLiteral("loop_silence_max_ms")].toDouble(), 0) + QLatin1Char('/') +
+                       number(r[QStringLiteral("silence_max_ms")].toDouble(), 0)
+                 : QStringLiteral("?"),
+             9)
         .arg(number(r[QStringLiteral("share_of_ceiling")].toDouble(), 2), 5)
         .arg(r.contains(QStringLiteral("speed_ms")) ? number(r[QStringLiteral("speed_ms")].toDouble(), 0) : QStringLiteral("-"), 6)
         .arg(r[QStringLiteral("load")].toString(), 5);
@@ -246,6 +254,32 @@ QString targetLines(const QJsonArray &rows, const QJsonObject &single)
                     .arg(t.figure(r), 12)
                     .arg(t.met(r) ? QStringLiteral("met") : QStringLiteral("NOT met"));
     }
+    // Every table row that looped: the sound never silent for more than
+    // 20 ms at a loop, and the loop within one frame of its moment.
+    for (const QJsonValue &v : rows) {
+        const QJsonObject r = v.toObject();
+        if (r.contains(QStringLiteral("error")) || r[QStringLiteral("loops")].toInt() == 0)
+            continue;
+        const QString name = QStringLiteral("%1 %2x%2%3 loop: silence <= 20 ms, late <= 1 frame")
+                                 .arg(r[QStringLiteral("clip")].toString())
+                                 .arg(r[QStringLiteral("n")].toInt())
+                                 .arg(r[QStringLiteral("platform")].toString() == QLatin1String("xcb")
+                                          ? QStringLiteral("/x")
+                                          : QString());
+        const QJsonValue silence = r[QStringLiteral("loop_silence_max_ms")];
+        const QJsonValue late = r[QStringLiteral("loop_late_ms")];
+        const double fps = f(r, "fps_due");
+        const double frameMs = fps > 0.0 ? 1000.0 / fps : 0.0;
+        const bool met = silence.isDouble() && late.isDouble() && silence.toDouble() <= 20.0 &&
+                         late.toDouble() <= frameMs;
+        const QString figure = (silence.isDouble() ? number(silence.toDouble(), 0) : QStringLiteral("?")) +
+                               QLatin1Char('/') + (late.isDouble() ? number(late.toDouble(), 0) : QStringLiteral("?")) +
+                               QStringLiteral(" ms");
+        text += QStringLiteral("  %1  %2  %3\n")
+                    .arg(name, -52)
+                    .arg(figure, 12)
+                    .arg(met ? QStringLiteral("met") : QStringLiteral("NOT met"));
+    }
     // Targets that set two rows of the same run against each other.
     const auto find = [&rows](const QString &clip, int n, bool xcb) {
         for (const QJsonValue &v : rows) {
@@ -402,7 +436,7 @@ QString filmLines(const QJsonObject &report)
 
 QString FormatReport(const QJsonObject &report)
 {
-    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20\n")
+    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20 %21 %22\n")
                .arg(QStringLiteral("clip"), -7)
                .arg(QStringLiteral("size"), 3)
                .arg(QStringLiteral("open s"), 7)
@@ -420,6 +454,8 @@ QString FormatReport(const QJsonObject &report)
                .arg(QStringLiteral("share/even"), 9)
                .arg(QStringLiteral("frozen"), 7)
                .arg(QStringLiteral("loop"), 6)
+               .arg(QStringLiteral("l.late"), 6)
+               .arg(QStringLiteral("quiet"), 9)
                .arg(QStringLiteral("ceil"), 5)
                .arg(QStringLiteral("speed"), 6)
                .arg(QStringLiteral("load"), 5);
@@ -435,7 +471,10 @@ QString FormatReport(const QJsonObject &report)
                            "(position - start offset) across cells after the play time, in ms;\nshare/even (heavy): "
                            "frames shown per second over what plain decoding reaches on two cores, slowest cell over "
                            "the mean;\nfrozen: the longest any cell painted no new picture, ms; loop: the worst time "
-                           "from a loop's tick until every cell painted its offset's picture, ms;\nceil: frames shown "
+                           "from a loop's tick until every cell painted its offset's picture, ms;\nl.late: how late "
+                           "the loops' wraps came against the table's time line (read off the pictures before "
+                           "them), worst cell, ms; quiet: the longest digital silence on the sound sink within 1 s "
+                           "of a loop / over the whole row, ms;\nceil: frames shown "
                            "per second over what N x N plain decoders reach at once (capped at the frames due); "
                            "speed: time from a speed change until every cell runs at the new rate, ms;\nload: the "
                            "machine's 1-minute load after the row; clip/x: played into a real window (xcb).\n");

@@ -364,7 +364,6 @@ double speedChangeSeconds(TForm1 &form, int sliderPosition, double rate)
     return worst;
 }
 
-
 } // namespace
 
 QJsonObject RunTable(const TableRunSettings &settings)

@@ -38,6 +38,50 @@ BenchClip HeavyClip()
                              QStringLiteral("50")}};
 }
 
+namespace {
+
+// Moving noise over the test pattern: the grain of a phone's sensor, which
+// costs the encoder its bits and the decoder its time.
+const QString Grain = QStringLiteral("noise=alls=12:allf=t+u");
+
+QStringList h264High(const QString &bitRate, const QString &maxRate, int keyframeInterval)
+{
+    const QString gop = QString::number(keyframeInterval);
+    return {QStringLiteral("-profile:v"), QStringLiteral("high"), QStringLiteral("-preset"), QStringLiteral("faster"),
+            QStringLiteral("-bf"), QStringLiteral("3"), QStringLiteral("-b:v"), bitRate, QStringLiteral("-maxrate"),
+            maxRate, QStringLiteral("-bufsize"), maxRate, QStringLiteral("-g"), gop, QStringLiteral("-keyint_min"), gop,
+            QStringLiteral("-sc_threshold"), QStringLiteral("0")};
+}
+
+} // namespace
+
+BenchClip PhoneClip()
+{
+    return {.name = QStringLiteral("phone_1080p30_h264.mp4"), .width = 1920, .height = 1080, .fps = 30, .seconds = 60,
+            .picture = QStringLiteral("testsrc2"), .filters = {Grain},
+            .videoEncoder = h264High(QStringLiteral("15M"), QStringLiteral("18M"), 30)};
+}
+
+BenchClip Phone60Clip()
+{
+    return {.name = QStringLiteral("phone_1080p60_h264.mp4"), .width = 1920, .height = 1080, .fps = 60, .seconds = 60,
+            .picture = QStringLiteral("testsrc2"), .filters = {Grain},
+            .videoEncoder = h264High(QStringLiteral("25M"), QStringLiteral("30M"), 60)};
+}
+
+BenchClip UhdClip()
+{
+    return {.name = QStringLiteral("camera_2160p30_hevc10.mp4"), .width = 3840, .height = 2160, .fps = 30,
+            .seconds = 60, .picture = QStringLiteral("testsrc2"), .filters = {Grain},
+            .videoEncoder = {QStringLiteral("-profile:v"), QStringLiteral("main10"), QStringLiteral("-preset"),
+                             QStringLiteral("ultrafast"), QStringLiteral("-b:v"), QStringLiteral("40M"),
+                             QStringLiteral("-x265-params"),
+                             QStringLiteral("log-level=error:keyint=30:min-keyint=30:scenecut=0:vbv-maxrate=48000:"
+                                            "vbv-bufsize=48000"),
+                             QStringLiteral("-tag:v"), QStringLiteral("hvc1")},
+            .videoCodec = QStringLiteral("libx265"), .pixelFormat = QStringLiteral("yuv420p10le")};
+}
+
 bool RunFfmpeg(const QStringList &args, QString &error)
 {
     QProcess ffmpeg;
@@ -91,8 +135,8 @@ QString MakeBenchClip(const BenchClip &clip, const QString &folder, QString &err
                          QStringLiteral("sine=frequency=440:sample_rate=48000:duration=") + seconds};
         if (!clip.filters.isEmpty())
             args << QStringLiteral("-vf") << clip.filters.join(QLatin1Char(','));
-        args << QStringLiteral("-c:v") << QStringLiteral("libx264") << clip.videoEncoder << QStringLiteral("-pix_fmt")
-             << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+        args << QStringLiteral("-c:v") << clip.videoCodec << clip.videoEncoder << QStringLiteral("-pix_fmt")
+             << clip.pixelFormat << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
              << QStringLiteral("128k") << QStringLiteral("-ac") << QStringLiteral("2") << QStringLiteral("-t") << seconds
              << partial;
         return args;

@@ -1,6 +1,6 @@
 // The benchmark's films, made with ffmpeg on first use and kept in a folder
-// for later runs: a light 720p clip, a short one encoded the same way, and a
-// heavy 1080p one full of detail.
+// for later runs: a light 720p clip, a short one encoded the same way, a
+// heavy 1080p one full of detail, and films as phones and cameras make them.
 #pragma once
 
 #include <QString>
@@ -17,6 +17,8 @@ struct BenchClip {
     QString picture;     // lavfi video source, without size, rate or duration
     QStringList filters; // ffmpeg video filters after the source
     QStringList videoEncoder;
+    QString videoCodec = QStringLiteral("libx264");
+    QString pixelFormat = QStringLiteral("yuv420p");
 };
 
 // 1280 x 720, 30 fps, 120 s, H.264 encoded for light decoding, AAC sound.
@@ -27,6 +29,18 @@ BenchClip ShortClip();
 // 1920 x 1080, 25 fps, 60 s, moving noise over a test pattern at a high bit
 // rate with B-frames, CABAC and deblocking, AAC sound.
 BenchClip HeavyClip();
+
+// Films as a phone records them, with grain (moving noise over the moving
+// test pattern), 60 s, AAC sound:
+// 1920 x 1080, 30 fps, H.264 High with B-frames, a key frame every 30
+// frames, about 15 Mbit/s.
+BenchClip PhoneClip();
+// 1920 x 1080, 60 fps, H.264 High with B-frames, a key frame every 60
+// frames, about 25 Mbit/s.
+BenchClip Phone60Clip();
+// 3840 x 2160, 30 fps, HEVC Main10 (10-bit 4:2:0), a key frame every 30
+// frames, about 40 Mbit/s.
+BenchClip UhdClip();
 
 // Runs ffmpeg with args, within an hour; error holds what it said when it
 // failed.

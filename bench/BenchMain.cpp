@@ -4,6 +4,10 @@
 //
 //   tessaplay_bench [--json] [--clips DIR] [--sizes 3,6] [--short-sizes 6]
 //                   [--heavy-sizes 6] [--seconds 20] [--platform offscreen,xcb]
+//                   [--no-films | --only-films] [--film-sizes 3,6] [--no-single]
+// Making the clips that run needs, and nothing else (before a run holds
+// itself to its processors):
+//   tessaplay_bench --make-clips [the run's options]
 // Opening and closing one table again and again, in this process:
 //   tessaplay_bench --reopen [--clips DIR | --clip FILM] [--n 6] [--openings 100]
 //                   [--file-limit 1024] [--seconds 1] [--json]
@@ -13,6 +17,7 @@
 //   tessaplay_bench --plain CLIP --cell WxH --frames N
 //   tessaplay_bench --ceiling CLIP --cell WxH --decoders N --duration S
 //   tessaplay_bench --burst CLIP
+//   tessaplay_bench --single CLIP --n N --seconds S
 // Contact sheets against ffmpeg (SheetBench.h):
 //   tessaplay_bench --sheets [--clips DIR] [--grid 6] [--json]
 #include "app/Style.h"
@@ -22,9 +27,11 @@
 #include "bench/ChildRun.h"
 #include "bench/CommandBurst.h"
 #include "bench/DecodeCeiling.h"
+#include "bench/FilmCeiling.h"
 #include "bench/PlainDecode.h"
 #include "bench/ReopenRun.h"
 #include "bench/SheetBench.h"
+#include "bench/SingleViewRun.h"
 #include "bench/TableRun.h"
 #include "engine/ReleaseAtExit.h"
 #include "engine/media/com/Com.h"
@@ -41,6 +48,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -68,24 +76,45 @@ QSize cellSize(int argc, char **argv)
     return QSize(cell.value(0).toInt(), cell.value(1).toInt());
 }
 
-int runTableChild(int argc, char **argv)
+// A child that drives the real main window: the application, COM and the
+// style as the program has them, the result printed, and the graphs and
+// their teardown released before COM goes.
+int runWindowChild(int argc, char **argv, const std::function<QJsonObject()> &measure)
 {
     TApplication app(argc, argv);
     CoInitialize(nullptr);
     ApplyCharcoalDarkSlate(app);
-    TableRunSettings settings;
-    settings.clip = optionValue(argc, argv, "--table");
-    settings.n = optionValue(argc, argv, "--n", QStringLiteral("3")).toInt();
-    settings.fps = optionValue(argc, argv, "--fps", QStringLiteral("30")).toDouble();
-    settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("20")).toDouble();
-    settings.measureSpeedChange = hasOption(argc, argv, "--speed");
-    settings.recordPaints = hasOption(argc, argv, "--paints");
-    settings.savePicture = optionValue(argc, argv, "--save-picture");
-    PrintBenchResult(RunTable(settings));
+    PrintBenchResult(measure());
     ReleaseGraphsAtExit();
     ShutdownMediaTeardown();
     CoUninitialize();
     return 0;
+}
+
+int runTableChild(int argc, char **argv)
+{
+    return runWindowChild(argc, argv, [&] {
+        TableRunSettings settings;
+        settings.clip = optionValue(argc, argv, "--table");
+        settings.n = optionValue(argc, argv, "--n", QStringLiteral("3")).toInt();
+        settings.fps = optionValue(argc, argv, "--fps", QStringLiteral("30")).toDouble();
+        settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("20")).toDouble();
+        settings.measureSpeedChange = hasOption(argc, argv, "--speed");
+        settings.recordPaints = hasOption(argc, argv, "--paints");
+        settings.savePicture = optionValue(argc, argv, "--save-picture");
+        return RunTable(settings);
+    });
+}
+
+int runSingleChild(int argc, char **argv)
+{
+    return runWindowChild(argc, argv, [&] {
+        SingleViewSettings settings;
+        settings.clip = optionValue(argc, argv, "--single");
+        settings.n = optionValue(argc, argv, "--n", QStringLiteral("2")).toInt();
+        settings.playSec = optionValue(argc, argv, "--seconds", QStringLiteral("10")).toDouble();
+        return RunSingleView(settings);
+    });
 }
 
 int runPlainChild(int argc, char **argv)
@@ -135,16 +164,11 @@ int runReopen(int argc, char **argv)
 
 int runBurstChild(int argc, char **argv)
 {
-    TApplication app(argc, argv);
-    CoInitialize(nullptr);
-    ApplyCharcoalDarkSlate(app);
-    CommandBurstSettings settings;
-    settings.clip = optionValue(argc, argv, "--burst");
-    PrintBenchResult(RunCommandBurst(settings));
-    ReleaseGraphsAtExit();
-    ShutdownMediaTeardown();
-    CoUninitialize();
-    return 0;
+    return runWindowChild(argc, argv, [&] {
+        CommandBurstSettings settings;
+        settings.clip = optionValue(argc, argv, "--burst");
+        return RunCommandBurst(settings);
+    });
 }
 
 int runCeilingChild(int argc, char **argv)
@@ -181,6 +205,14 @@ int runParent(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays tables of generated clips through the main window and prints what it measured.\n"
+        "At the loops: loop_ms is the time from the timer tick that looped the table until every cell\n"
+        "painted its offset's picture; loop_late_ms is how late the cells' wraps came against the\n"
+        "moment the table's time line gives them (the line read off the pictures before the loop;\n"
+        "target: one frame); loop_silence_max_ms is the longest digital silence (below -80 dBFS)\n"
+        "on the sound sink's monitor within 1 s of a loop (target: 20 ms), silence_max_ms the\n"
+        "longest over the whole row."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print the results as JSON.")});
     parser.addOption({QStringLiteral("clips"), QStringLiteral("Folder for the generated clips."),
@@ -197,32 +229,81 @@ int runParent(int argc, char **argv)
                       QStringLiteral("list"), QStringLiteral("6")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Play time per table before the last sample."),
                       QStringLiteral("s"), QStringLiteral("20")});
+    parser.addOption({QStringLiteral("no-films"),
+                      QStringLiteral("Leave out the films like a phone's and a camera's (1080p30 and 1080p60 H.264, "
+                                     "4K HEVC Main10), their single view and their ffmpeg ceilings.")});
+    parser.addOption({QStringLiteral("only-films"),
+                      QStringLiteral("Only those films: no light, short or heavy rows, no quick commands.")});
+    parser.addOption({QStringLiteral("film-sizes"), QStringLiteral("Table sizes for those films."),
+                      QStringLiteral("list"), QStringLiteral("3,6")});
+    parser.addOption({QStringLiteral("no-single"), QStringLiteral("Leave out the single view of the 4K film.")});
+    parser.addOption({QStringLiteral("make-clips"),
+                      QStringLiteral("Make the clips this run needs in the clip folder, and nothing else.")});
     parser.process(app);
     QTextStream err(stderr);
 
+    const bool films = !parser.isSet(QStringLiteral("no-films"));
+    const bool onlyFilms = films && parser.isSet(QStringLiteral("only-films"));
+    const auto sizesOf = [&](const char *option) {
+        return onlyFilms ? QList<int>() : sizeList(parser.value(QLatin1String(option)));
+    };
+    const QList<int> filmSizes = films ? sizeList(parser.value(QStringLiteral("film-sizes"))) : QList<int>();
+    // N x N plain decoders of a 4K film at once hold some 200 MB each: the
+    // ceiling of the bigger tables is ffmpeg's whole-film decoding instead.
+    constexpr int AnyCells = 36, UhdCeilingCells = 9;
     struct Work {
         QString label;
         BenchClip clip;
         QList<int> sizes;
         int plainFrames;
+        bool film = false;
+        int ceilingCells = AnyCells;
     };
-    const QList<Work> work{{QStringLiteral("light"), LightClip(), sizeList(parser.value(QStringLiteral("sizes"))), 450},
-                           {QStringLiteral("short"), ShortClip(), sizeList(parser.value(QStringLiteral("short-sizes"))),
-                            450},
-                           {QStringLiteral("heavy"), HeavyClip(), sizeList(parser.value(QStringLiteral("heavy-sizes"))),
-                            150}};
+    const QList<Work> work{{QStringLiteral("light"), LightClip(), sizesOf("sizes"), 450},
+                           {QStringLiteral("short"), ShortClip(), sizesOf("short-sizes"), 450},
+                           {QStringLiteral("heavy"), HeavyClip(), sizesOf("heavy-sizes"), 150},
+                           {QStringLiteral("phone30"), PhoneClip(), filmSizes, 150, true},
+                           {QStringLiteral("phone60"), Phone60Clip(), filmSizes, 150, true},
+                           {QStringLiteral("uhd10"), UhdClip(), filmSizes, 60, true, UhdCeilingCells}};
+    const bool single = films && !parser.isSet(QStringLiteral("no-single"));
+    const bool burst = !onlyFilms && !parser.isSet(QStringLiteral("no-burst"));
+    if (parser.isSet(QStringLiteral("make-clips"))) {
+        int failed = 0;
+        for (const Work &w : work) {
+            const bool needed = !w.sizes.isEmpty() || (w.label == QLatin1String("light") && burst) ||
+                                (w.label == QLatin1String("uhd10") && single);
+            if (!needed)
+                continue;
+            err << "making the " << w.label << " clip (once)..." << Qt::endl;
+            QString error;
+            if (MakeBenchClip(w.clip, parser.value(QStringLiteral("clips")), error).isEmpty()) {
+                err << w.label << ": " << error << Qt::endl;
+                ++failed;
+            }
+        }
+        return failed > 0 ? 1 : 0;
+    }
     const QStringList platforms =
         parser.value(QStringLiteral("platform")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     QJsonObject report;
     report[QStringLiteral("load_before")] = loadAverage();
     QJsonArray rows;
+    QJsonArray filmCeilings;
     for (const Work &w : work) {
-        if (w.sizes.isEmpty())
+        const bool singleHere = single && w.label == QLatin1String("uhd10");
+        if (w.sizes.isEmpty() && !singleHere)
             continue;
         err << "making the " << w.label << " clip (once)..." << Qt::endl;
         QString error;
         const QString path = MakeBenchClip(w.clip, parser.value(QStringLiteral("clips")), error);
+        QJsonObject filmCeiling;
+        if (w.film) {
+            err << w.label << ": ffmpeg's ceilings, all pictures and key frames only..." << Qt::endl;
+            filmCeiling = path.isEmpty() ? QJsonObject{{QStringLiteral("error"), error}} : MeasureFilmCeiling(path);
+            filmCeiling[QStringLiteral("clip")] = w.label;
+            filmCeilings.append(filmCeiling);
+        }
         for (const QString &platform : platforms) {
             for (int n : w.sizes) {
                 if (path.isEmpty()) {
@@ -246,18 +327,32 @@ int runParent(int argc, char **argv)
                     err << w.label << " " << n << "x" << n << ": plain decoding..." << Qt::endl;
                     plain = RunBenchChild({QStringLiteral("--plain"), path, QStringLiteral("--cell"), cell,
                                       QStringLiteral("--frames"), QString::number(w.plainFrames)});
-                    err << w.label << " " << n << "x" << n << ": " << n * n << " plain decoders at once..."
-                        << Qt::endl;
-                    ceiling = RunBenchChild({QStringLiteral("--ceiling"), path, QStringLiteral("--cell"), cell,
-                                        QStringLiteral("--decoders"), QString::number(n * n),
-                                        QStringLiteral("--duration"), QString::number(w.clip.seconds)});
+                    if (n * n <= w.ceilingCells) {
+                        err << w.label << " " << n << "x" << n << ": " << n * n << " plain decoders at once..."
+                            << Qt::endl;
+                        ceiling = RunBenchChild({QStringLiteral("--ceiling"), path, QStringLiteral("--cell"), cell,
+                                                 QStringLiteral("--decoders"), QString::number(n * n),
+                                                 QStringLiteral("--duration"), QString::number(w.clip.seconds)});
+                    }
                 }
-                rows.append(CombineRow(w.label, n, table, plain, ceiling));
+                QJsonObject combined = CombineRow(w.label, n, table, plain, ceiling);
+                if (w.film)
+                    AddFilmCeiling(combined, filmCeiling);
+                rows.append(combined);
             }
+        }
+        if (singleHere && !path.isEmpty()) {
+            err << w.label << ": the single view after a middle click..." << Qt::endl;
+            QJsonObject view = RunBenchChild({QStringLiteral("--single"), path});
+            view[QStringLiteral("clip")] = w.label;
+            view[QStringLiteral("fps_due")] = w.clip.fps;
+            report[QStringLiteral("single")] = view;
         }
     }
     report[QStringLiteral("rows")] = rows;
-    if (!parser.isSet(QStringLiteral("no-burst"))) {
+    if (!filmCeilings.isEmpty())
+        report[QStringLiteral("film_ceilings")] = filmCeilings;
+    if (burst) {
         QString error;
         const QString light = MakeBenchClip(LightClip(), parser.value(QStringLiteral("clips")), error);
         err << "50 quick commands on the light clip..." << Qt::endl;
@@ -290,6 +385,8 @@ int main(int argc, char **argv)
         return runCeilingChild(argc, argv);
     if (hasOption(argc, argv, "--burst"))
         return runBurstChild(argc, argv);
+    if (hasOption(argc, argv, "--single"))
+        return runSingleChild(argc, argv);
     if (hasOption(argc, argv, "--sheet-child"))
         return RunSheetChild(argc, argv);
     if (hasOption(argc, argv, "--sheets"))

@@ -13,5 +13,11 @@
 QJsonObject CombineRow(const QString &clip, int n, QJsonObject table, const QJsonObject &plain,
                        const QJsonObject &ceiling);
 
+// A film's row with what ffmpeg decodes of the whole film on two threads
+// ("ffmpeg_all_fps", "ffmpeg_key_fps") and, from that, the pictures per cell
+// per second the cores could give at most ("ffmpeg_cell_fps", capped at the
+// frames due).
+void AddFilmCeiling(QJsonObject &row, const QJsonObject &filmCeiling);
+
 // The rows as a text table followed by the targets, met or not.
 QString FormatReport(const QJsonObject &report);

@@ -5,6 +5,8 @@
 #include "app/widgets/TProgressBar.h"
 #include "bench/BenchWindow.h"
 #include "bench/ProcessStats.h"
+#include "bench/SinkSilence.h"
+#include "bench/TableWatch.h"
 #include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "engine/media/gst/PipelineRelay.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -249,6 +252,82 @@ LoopWait loopSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paint
     return worst;
 }
 
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const double rank = fraction * static_cast<double>(values.size() - 1);
+    const std::size_t below = static_cast<std::size_t>(std::floor(rank));
+    const std::size_t above = std::min(values.size() - 1, below + 1);
+    return values[below] + (values[above] - values[below]) * (rank - static_cast<double>(below));
+}
+
+// How late each loop comes against its moment on the table's time line:
+// the line is read off the pictures every cell painted in the second before
+// the loop (a picture's moment less its place in the cell's stretch), and a
+// cell's first picture after its wrap is due where that line, one stretch
+// on, puts it. The worst over cells and loops, in seconds; negative when
+// every wrap came early. Cells that never wrapped before the next loop are
+// left to loop_ms.
+std::optional<double> loopLateSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paints,
+                                      const std::vector<double> &loops, double end, double rate)
+{
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return std::nullopt;
+    const PlayerState &s = player;
+    const auto stretchOf = [&s](std::size_t i) {
+        const double next = static_cast<int>(i) + 1 < s.ITEMS ? s.POSITION[i + 1] : s.DurationSec;
+        return next - s.POSITION[i];
+    };
+    // The first picture of cell i after its wrap within [from, to): one that
+    // goes back by more than half a stretch.
+    const auto wrapOf = [&](std::size_t i, double from, double to) -> std::optional<std::size_t> {
+        const std::vector<PaintRecorder::Paint> &cell = paints[i];
+        for (std::size_t j = 1; j < cell.size(); ++j) {
+            if (cell[j].at < from || cell[j].at >= to || cell[j].streamSec < 0.0 || cell[j - 1].streamSec < 0.0)
+                continue;
+            if (cell[j].streamSec < cell[j - 1].streamSec - stretchOf(i) / 2.0)
+                return j;
+        }
+        return std::nullopt;
+    };
+    std::optional<double> worst;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        const double tick = loops[k];
+        // Halfway to the loops either side at most: short stretches loop often.
+        const double from = k > 0 ? std::max(tick - 1.0, (loops[k - 1] + tick) / 2.0) : tick - 1.0;
+        const double to = k + 1 < loops.size() ? (tick + loops[k + 1]) / 2.0 : end;
+        std::vector<std::optional<std::size_t>> wraps;
+        std::vector<double> origins;
+        for (std::size_t i = 0; i < paints.size(); ++i) {
+            wraps.push_back(wrapOf(i, from, to));
+            if (!wraps.back())
+                continue;
+            // Back from the wrap, within a second and this pass of the stretch.
+            const std::vector<PaintRecorder::Paint> &cell = paints[i];
+            const double lastBefore = cell[*wraps.back() - 1].at;
+            for (std::size_t j = *wraps.back(); j-- > 0;) {
+                if (cell[j].at < lastBefore - 1.0 || cell[j].streamSec < 0.0 ||
+                    (j + 1 < *wraps.back() && cell[j].streamSec > cell[j + 1].streamSec + stretchOf(i) / 2.0))
+                    break;
+                origins.push_back(cell[j].at - (cell[j].streamSec - s.POSITION[i]) / rate);
+            }
+        }
+        if (origins.empty())
+            continue;
+        const double origin = percentile(origins, 0.5);
+        for (std::size_t i = 0; i < paints.size(); ++i) {
+            if (!wraps[i])
+                continue;
+            const PaintRecorder::Paint &p = paints[i][*wraps[i]];
+            const double late = p.at - (origin + (stretchOf(i) + p.streamSec - s.POSITION[i]) / rate);
+            worst = worst ? std::max(*worst, late) : late;
+        }
+    }
+    return worst;
+}
+
 // The time from a speed change until every cell runs at the new rate: its
 // position advances at least 90 % as fast as asked over 0.4 s.
 double speedChangeSeconds(TForm1 &form, int sliderPosition, double rate)
@@ -285,17 +364,6 @@ double speedChangeSeconds(TForm1 &form, int sliderPosition, double rate)
     return worst;
 }
 
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const double rank = fraction * static_cast<double>(values.size() - 1);
-    const std::size_t below = static_cast<std::size_t>(std::floor(rank));
-    const std::size_t above = std::min(values.size() - 1, below + 1);
-    return values[below] + (values[above] - values[below]) * (rank - static_cast<double>(below));
-}
-
 } // namespace
 
 QJsonObject RunTable(const TableRunSettings &settings)
@@ -314,7 +382,11 @@ QJsonObject RunTable(const TableRunSettings &settings)
     form.Timer1->installEventFilter(&ticks);
     LoopRecorder loops(form.ProgressBar1);
     form.Timer1->installEventFilter(&loops);
+    ProgressWatch progress(form);
+    FailedPipelineCounter failures;
 
+    // From the opening on, so the recorder has settled when counting starts.
+    SinkSilence silence;
     const double cpuBeforeOpen = ProcessCpuSeconds();
     const double memoryBeforeOpen = PeakResidentMegabytes();
     const double openStart = MonotonicSeconds();
@@ -329,6 +401,12 @@ QJsonObject RunTable(const TableRunSettings &settings)
     const std::vector<VideoWindow *> cells = cellWindows(form);
     out[QStringLiteral("cell_w")] = player._Width[0];
     out[QStringLiteral("cell_h")] = player._Height[0];
+    BlackCellSampler blackCells(cells);
+    // From the opening on: the pictures before every cell showed one count
+    // for the stretch each came from; the figures from that moment on
+    // (frozen, loop) leave them out.
+    PaintRecorder paints(cells);
+    paints.recording = true;
 
     // Until every cell has painted a picture of its own.
     const auto allShown = [&cells] {
@@ -338,8 +416,6 @@ QJsonObject RunTable(const TableRunSettings &settings)
     while (!allShown() && MonotonicSeconds() < opened + LongestWait)
         RunEventsFor(0.01);
     out[QStringLiteral("all_shown_s")] = allShown() ? MonotonicSeconds() - openStart : -1.0;
-    PaintRecorder paints(cells);
-    paints.recording = true;
     loops.recording = true;
     const double allShownAt = MonotonicSeconds();
     const long long handedBefore = relay::SeeksServedWithoutSeeking();
@@ -375,6 +451,7 @@ QJsonObject RunTable(const TableRunSettings &settings)
     paints.recording = false;
     loops.recording = false;
     const double windowEnd = MonotonicSeconds();
+    silence.stop();
     const double cpuAfter = ProcessCpuSeconds();
     const std::optional<double> serverCpuAfter = SoundServerCpuSeconds();
     const std::vector<quint64> paintedAfter = paintedCounts(cells);
@@ -454,6 +531,21 @@ QJsonObject RunTable(const TableRunSettings &settings)
                                           settings.fps > 0.0 ? 1.0 / settings.fps : 0.0, player.Speed);
     out[QStringLiteral("loop_ms")] = loopWait.seconds * 1000.0;
     out[QStringLiteral("loop_cell")] = loopWait.cell;
+    const std::optional<double> loopLate = loopLateSeconds(paints.paints, loops.loops, windowEnd, player.Speed);
+    out[QStringLiteral("loop_late_ms")] = loopLate ? QJsonValue(*loopLate * 1000.0) : QJsonValue();
+    // Null when the monitor could not be heard.
+    if (silence.listening()) {
+        out[QStringLiteral("silence_max_ms")] = silence.longestWithin(windowStart, windowEnd) * 1000.0;
+        double atLoops = 0.0;
+        for (double loop : loops.loops)
+            if (loop + 1.0 > windowStart && loop - 1.0 < windowEnd)
+                atLoops = std::max(atLoops, silence.longestWithin(std::max(windowStart, loop - 1.0),
+                                                              std::min(windowEnd, loop + 1.0)));
+        out[QStringLiteral("loop_silence_max_ms")] = atLoops * 1000.0;
+    } else {
+        out[QStringLiteral("silence_max_ms")] = QJsonValue();
+        out[QStringLiteral("loop_silence_max_ms")] = QJsonValue();
+    }
     if (settings.measureSpeedChange) {
         // Slider position 1 is rate 1.5.
         constexpr int Position = 1;
@@ -464,6 +556,22 @@ QJsonObject RunTable(const TableRunSettings &settings)
     // What the table added to the program's own memory, per cell.
     out[QStringLiteral("memory_per_cell_mb")] =
         cells.empty() ? 0.0 : (PeakResidentMegabytes() - memoryBeforeOpen) / static_cast<double>(cells.size());
+
+    out[QStringLiteral("black_share")] = blackCells.blackShare();
+    std::vector<std::vector<double>> pictures;
+    for (const std::vector<PaintRecorder::Paint> &cell : paints.paints) {
+        pictures.emplace_back();
+        for (const PaintRecorder::Paint &p : cell)
+            pictures.back().push_back(p.streamSec);
+    }
+    out[QStringLiteral("outside_share")] =
+        OutsideShare(pictures, std::vector<double>(player.POSITION, player.POSITION + player.ITEMS),
+                     player.ITEMS > 0 ? player.DurationSec / player.ITEMS : 0.0,
+                     settings.fps > 0.0 ? 1.0 / settings.fps : 0.0);
+    out[QStringLiteral("failed_pipelines")] = failures.failed();
+    out[QStringLiteral("progress_min")] = progress.seen() ? QJsonValue(progress.lowest()) : QJsonValue();
+    out[QStringLiteral("progress_max")] = progress.seen() ? QJsonValue(progress.highest()) : QJsonValue();
+    out[QStringLiteral("progress_backsteps")] = progress.backSteps();
 
     const double stopStart = MonotonicSeconds();
     form.Stop1Click();

@@ -1,5 +1,6 @@
 #include "engine/media/gst/DecoderSettings.h"
 
+#include "engine/media/gst/DecoderShare.h"
 #include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/LateFrameSkipper.h"
@@ -90,8 +91,11 @@ void onDeepElementAdded(const TuningData *tuning, GstBin *graph, GstElement *ele
     if (!IsDecoder(element))
         return;
     const gchar *klass = klassOf(element);
+    // A frame finder's decoder keeps to one thread; a pipeline's gets what
+    // DecoderShare.h gives it as it is plugged in.
+    const int threads = full ? DecoderThreadsNow() : 1;
     for (const char *name : ThreadProperties)
-        setIntProperty(element, name, 1);
+        setIntProperty(element, name, threads);
     if (!full)
         return;
     setIntProperty(element, "direct-rendering", 0); // avdec_*

@@ -1,6 +1,7 @@
-// Up to 37 graphs decode at once on a few cores. Each decoder gets one
-// decoding thread, so the graphs share the processor evenly instead of each
-// spawning a thread per core. Decoders that can write their pictures
+// Up to 37 graphs decode at once on a few cores. A table's decoders get one
+// decoding thread each, so the graphs share the processor evenly instead of
+// each spawning a thread per core; a single view playing alone over its
+// paused table gets them all (DecoderShare.h). Decoders that can write their pictures
 // straight into the pipeline's buffers are told not to: the decoder keeps
 // its reference pictures in those buffers, so every one of them would be
 // copied again on its way out (measured: about 15 % more decoding time and
@@ -32,7 +33,8 @@ void LetDecoderWorkAhead(GstElement *graph, bool ahead);
 // Sets every decoder that the bin plugs in, at any depth, to one thread.
 void LimitDecoderThreads(GstElement *bin);
 
-// The settings a table cell's graph decodes with: one thread, pictures
+// The settings a graph decodes with: its threads (DecoderShare.h, judged
+// as each decoder is plugged in), pictures
 // decoded into the decoder's own memory, damaged pictures left out, room to
 // decode ahead, no picture dropped for lateness by the decoder or
 // playbin's converters after it, and video input skipped to the next key

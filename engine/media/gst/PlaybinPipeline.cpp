@@ -10,6 +10,7 @@
 #include "engine/media/gst/PipelineWorker.h"
 #include "engine/media/gst/PlaybackTimeLine.h"
 #include "engine/media/gst/PrerollTimings.h"
+#include "engine/media/gst/PrerolledSeek.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/RenderedFiles.h"
 #include "engine/media/gst/SeekFromBefore.h"
@@ -125,6 +126,7 @@ void PlaybinPipeline::setLine(PipelineLine line)
 void PlaybinPipeline::tearDown()
 {
     enter(PipelinePhase::Empty);
+    place_.gone();
     videoSink_.reset();
     soundInput_.reset();
     bus_.reset();
@@ -152,8 +154,10 @@ HRESULT PlaybinPipeline::render(const QString &path)
     diagnosis_.noteFile(fileProblem);
     HRESULT hr = MediaFileProblemCode(fileProblem);
     const std::optional<RenderedFacts> known = SUCCEEDED(hr) ? KnownRenderedFile(path) : std::nullopt;
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr)) {
+        place_.decoding(true);
         hr = build(path);
+    }
     if (SUCCEEDED(hr))
         hr = known ? prerollLater(*known) : preroll();
     if (FAILED(hr)) {
@@ -334,16 +338,22 @@ HRESULT PlaybinPipeline::changeState(GstState state, std::optional<gint64> shown
 
 HRESULT PlaybinPipeline::run()
 {
+    if (rendered() && phase_ != PipelinePhase::Parked)
+        place_.decoding(true);
     return changeState(GST_STATE_PLAYING);
 }
 
 HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
 {
+    if (rendered())
+        place_.decoding(false);
     return changeState(GST_STATE_PAUSED, shownNs);
 }
 
 HRESULT PlaybinPipeline::stop()
 {
+    if (rendered())
+        place_.decoding(false);
     // Stopping what never rendered is nothing to do.
     return rendered() ? changeState(GST_STATE_PAUSED) : S_OK;
 }
@@ -393,7 +403,12 @@ HRESULT PlaybinPipeline::positionNs(gint64 &at)
             at = filmNs(seekTargetNs_);
             return S_OK;
         }
-        lastPositionNs_ = streamsPositionNs();
+        // On a playing line the position goes forward from where the seek
+        // or hand-over put it, as its time line does: streams that landed on
+        // an earlier key frame, or whose pictures fell behind, do not take
+        // it back (the table's progress would go back, or below 0).
+        lastPositionNs_ = line_ == PipelineLine::Playing ? std::max(streamsPositionNs(), lastPositionNs_)
+                                                        : streamsPositionNs();
         break;
     }
     at = filmNs(lastPositionNs_);
@@ -556,7 +571,9 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
                 gst_element_set_base_time(playbin.get(), base);
             seeks->sending(generation);
             PostSeekMark(playbin.get(), generation);
-            bool sent = gst_element_send_event(playbin.get(), gst_event_ref(seekEvent.get()));
+            // A preroll that outlasted the worker's wait may still be under
+            // way (a heavy table): the seek waits for it, bounded.
+            const bool sent = SendSeekOncePrerolled(playbin.get(), seekEvent.get(), BackgroundPrerollLimitNs);
             if (!sent)
                 *failed = true;
             else if (resume == GST_STATE_PLAYING &&
@@ -651,6 +668,7 @@ void PlaybinPipeline::fail(const QString &why)
     if (phase_ != PipelinePhase::Retried)
         qWarning().noquote() << QDir::toNativeSeparators(path_) + QStringLiteral(": playback failed: ") + why;
     enter(PipelinePhase::Parked);
+    place_.decoding(false);
     parkedFile_ = fileStamp(path_);
     // Whatever the streaming threads still try ends in READY; the frames and
     // buffers the decoders hold go with it, and so does the last picture.

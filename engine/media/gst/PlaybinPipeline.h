@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/media/com/ComTypes.h"
+#include "engine/media/gst/DecoderShare.h"
 #include "engine/media/gst/FirstPicture.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PipelinePhase.h"
@@ -246,6 +247,9 @@ private:
     // Shared with the rule that skips the video decoder's input to the next
     // key frame when the graph is far behind.
     std::shared_ptr<CatchUpState> catchUp_;
+    // Counted among the pipelines there and those that decode (while it is
+    // built or plays): the threads of decoders plugged in later depend on it.
+    DecoderPlace place_;
     GstElementPtr playbin_;
     GstElementPtr audioSink_;
     double soundLevel_ = 1.0;

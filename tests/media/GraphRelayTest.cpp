@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -49,6 +50,11 @@ public:
     }
     TablePhaseLog(const TablePhaseLog &) = delete;
     TablePhaseLog &operator=(const TablePhaseLog &) = delete;
+
+    static bool seen(const std::string &change)
+    {
+        return std::find(changes().begin(), changes().end(), change) != changes().end();
+    }
 
     // Whether the changes came in this order (others may come between).
     static ::testing::AssertionResult cameInOrder(const std::vector<std::string> &expected)
@@ -175,6 +181,8 @@ TEST_F(GraphRelay, AGraphSeekedToWhereAnotherStopsTakesItsPipelineAndShowsItsPic
     ASSERT_NO_FATAL_FAILURE(expectStopsBefore(a, 2.0));
     // The graph with the last target plays on.
     EXPECT_GT(b.position(), 2.5);
+    // The table's timer sees a wait at its stop.
+    EXPECT_TRUE(PollUntil([] { return TablePhaseLog::seen("playing -> at the stops"); }, 2s));
 
     const long long served = relay::SeeksServedWithoutSeeking();
     const int aBefore = a.shown(), bBefore = b.shown();

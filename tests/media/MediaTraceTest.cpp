@@ -161,7 +161,8 @@ void playToTheEnd(MediaTrace &m)
 }
 
 // Two cells of one table seeked together while playing stand at their
-// targets until both have landed, then go on together.
+// targets until both have landed, then go on together: the table lands,
+// then plays.
 void seekATableTogether(MediaTrace &m)
 {
     ASSERT_NO_FATAL_FAILURE(m.open(m.g, 0));
@@ -210,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "landed -> data ended"}},
         TraceCase{"seek_a_table_together", seekATableTogether,
                   {"line paused -> playing", "-> seeking", "line playing -> standing", "line playing -> standing",
-                   "line standing -> playing", "line standing -> playing"}}),
+                   "seeking -> landing, cells 2, batch 1", "line standing -> playing",
+                   "line standing -> playing", "landing -> playing, cells 2"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MediaTrace, NothingIsLoggedUnlessSwitchedOn)

@@ -41,20 +41,26 @@ void TableSession::enter(TablePhase phase)
         return;
     qCDebug(lcMedia).nospace().noquote() << "table " << QFileInfo(file_).fileName() << " ("
                                          << static_cast<const void *>(owner_) << "): " << TablePhaseName(phase_)
-                                         << " -> " << TablePhaseName(phase) << ", " << cells_.size() << " cells, batch "
-                                         << batches_ << ", line from " << LogTime(firstTargetNs_);
+                                         << " -> " << TablePhaseName(phase) << ", cells " << cells_.size()
+                                         << ", batch " << batches_ << ", line from " << LogTime(firstTargetNs_);
     phase_ = phase;
+}
+
+template <typename Batch>
+auto *TableSession::findIn(Batch &batch, const RelayGraph &graph)
+{
+    const auto it = std::find_if(batch.begin(), batch.end(), [&graph](const Entry &e) { return e.graph == &graph; });
+    return it != batch.end() ? &*it : nullptr;
 }
 
 TableSession::Entry *TableSession::find(const RelayGraph &graph)
 {
-    const auto it = std::find_if(batch_.begin(), batch_.end(), [&graph](const Entry &e) { return e.graph == &graph; });
-    return it != batch_.end() ? &*it : nullptr;
+    return findIn(batch_, graph);
 }
 
 const TableSession::Entry *TableSession::find(const RelayGraph &graph) const
 {
-    return const_cast<TableSession *>(this)->find(graph);
+    return findIn(batch_, graph);
 }
 
 void TableSession::join(RelayGraph &graph)
@@ -92,9 +98,11 @@ HRESULT TableSession::seek(RelayGraph &graph, gint64 ns)
     entry->targetNs = pipeline.streamNsOfFilmNs(ns);
     entry->targetFilmNs = pipeline.filmNs(entry->targetNs);
     entry->waiting = wait;
+    const bool opensBatch = !std::exchange(endQueued_, true);
+    if (opensBatch)
+        ++batches_;
     enter(TablePhase::Seeking);
-    if (!endQueued_) {
-        endQueued_ = true;
+    if (opensBatch) {
         line_->atBatchEnd([session = weak_from_this()] {
             if (const std::shared_ptr<TableSession> alive = session.lock())
                 alive->endBatch();
@@ -141,12 +149,11 @@ void TableSession::leave(RelayGraph &graph)
         gate_.leave(*graph.relayPipeline());
 }
 
-std::vector<RelayCell> TableSession::describe(const std::vector<Entry> &batch)
+std::vector<RelayCell> TableSession::describe(const std::vector<Entry> &batch, gint64 tolerance)
 {
     std::vector<std::int64_t> targets;
     for (const Entry &e : batch)
         targets.push_back(e.targetNs);
-    const gint64 tolerance = batch.front().graph->relayPipeline()->halfFrameNs();
     // Where the pipelines stand is asked only of a table's: the question
     // reads their positions.
     const bool isTable = FormsTable(targets, tolerance);
@@ -180,8 +187,9 @@ void TableSession::endBatch()
     std::vector<Entry> batch = std::exchange(batch_, {});
     if (batch.empty())
         return;
-    ++batches_;
-    const TablePlan plan = PlanTable(describe(batch), batch.front().graph->relayPipeline()->halfFrameNs());
+    // Half a frame: how close a pipeline must stand to a target to serve it.
+    const gint64 tolerance = batch.front().graph->relayPipeline()->halfFrameNs();
+    const TablePlan plan = PlanTable(describe(batch, tolerance), tolerance);
     if (plan.spareWaitsFor)
         firstTargetNs_ = batch[*plan.spareWaitsFor].targetFilmNs;
     if (plan.loops)
@@ -283,7 +291,9 @@ void TableSession::look()
         enter(TablePhase::LandingOnKeyFrames);
     if (wasLanding && !gate_.open())
         enter(TablePhase::Playing);
-    if (now - stopsLookedAt_ >= OverdueCheckEvery)
+    // On the stops' own interval every turn (a coarse timer comes a little
+    // early); while cells land, once that interval has passed.
+    if (!wasLanding || now - stopsLookedAt_ >= OverdueCheckEvery)
         lookAtStops(now);
     schedule();
 }

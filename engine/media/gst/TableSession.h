@@ -84,6 +84,8 @@ private:
 
     // The only place the phase changes; it logs the change.
     void enter(TablePhase phase);
+    template <typename Batch>
+    static auto *findIn(Batch &batch, const RelayGraph &graph);
     Entry *find(const RelayGraph &graph);
     const Entry *find(const RelayGraph &graph) const;
     void join(RelayGraph &graph);
@@ -91,8 +93,8 @@ private:
     void dropSpare();
     void endBatch();
     // What the graphs of the batch and their pipelines are doing now, for
-    // the plan.
-    std::vector<RelayCell> describe(const std::vector<Entry> &batch);
+    // the plan; tolerance: how close a pipeline must stand to a target.
+    std::vector<RelayCell> describe(const std::vector<Entry> &batch, gint64 tolerance);
     // Carries the plan out: hands the pipelines over, seeks, sets the stops,
     // starts the cells and aims the spare.
     void apply(const std::vector<Entry> &batch, const TablePlan &plan);
@@ -111,7 +113,8 @@ private:
     // The seeks of the batch under way, in the order they were made.
     std::vector<Entry> batch_;
     bool endQueued_ = false;
-    // Batches ended so far: the table's generation, for the log.
+    // Batches of seeks so far, the one under way counted: the table's
+    // generation, for the log.
     unsigned batches_ = 0;
     // Where the last batch's first cell began (the film's time).
     gint64 firstTargetNs_ = 0;

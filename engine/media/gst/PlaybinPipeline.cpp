@@ -73,6 +73,7 @@ PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
       seeks_(std::make_shared<SeekGeneration>()),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
+      prerollingLater_(std::make_shared<std::atomic<bool>>(false)),
       catchUp_(std::make_shared<CatchUpState>()), rateSwitch_(std::make_shared<RateSwitch>()),
       timeLine_(SharedTimeLine::OutsideTables())
 {
@@ -267,11 +268,13 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     // The calls after this one wait on the worker until the preroll is
     // done, as they would have in render; a preroll that fails leaves the
     // graph without picture, as an error during play does.
-    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_] {
+    *prerollingLater_ = true;
+    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, prerolling = prerollingLater_] {
         if (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
             gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) ==
                 GST_STATE_CHANGE_FAILURE)
             *failed = true;
+        *prerolling = false;
     });
     return S_OK;
 }
@@ -348,7 +351,8 @@ HRESULT PlaybinPipeline::durationNs(gint64 &length)
     if (!rendered())
         return E_UNEXPECTED;
     gint64 ns = -1;
-    if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
+    const bool remembered = durationNs_ && *prerollingLater_;
+    if (!remembered && gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         durationNs_ = ns;
     if (!durationNs_)
         return E_FAIL;

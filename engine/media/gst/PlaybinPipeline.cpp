@@ -76,6 +76,7 @@ PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
     : mailbox_(std::move(mailbox)), worker_(std::make_unique<PipelineWorker>()),
       seeks_(std::make_shared<SeekGeneration>()),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
+      prerollingLater_(std::make_shared<std::atomic<bool>>(false)),
       catchUp_(std::make_shared<CatchUpState>()), rateSwitch_(std::make_shared<RateSwitch>()),
       timeLine_(SharedTimeLine::OutsideTables())
 {
@@ -277,11 +278,13 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     // The calls after this one wait on the worker until the preroll is
     // done, as they would have in render; a preroll that fails leaves the
     // graph without picture, as an error during play does.
-    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_] {
+    *prerollingLater_ = true;
+    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, prerolling = prerollingLater_] {
         if (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
             gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) ==
                 GST_STATE_CHANGE_FAILURE)
             *failed = true;
+        *prerolling = false;
     });
     return S_OK;
 }
@@ -365,9 +368,10 @@ HRESULT PlaybinPipeline::durationNs(gint64 &length)
         return E_UNEXPECTED;
     gint64 ns = -1;
     // A stream whose length is its pictures' knows it from the preroll on
-    // (FilmLength.h); the container's estimate would cut it short again.
-    if (!(seeksLandLate_ && durationNs_) && gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) &&
-        ns >= 0)
+    // (FilmLength.h); the container's estimate would cut it short again. A
+    // known film's length is the first cell's while its own preroll runs.
+    const bool kept = durationNs_ && (seeksLandLate_ || *prerollingLater_);
+    if (!kept && gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) && ns >= 0)
         durationNs_ = ns;
     if (!durationNs_)
         return E_FAIL;

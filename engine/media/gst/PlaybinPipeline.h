@@ -244,6 +244,9 @@ private:
     std::shared_ptr<SeekGeneration> seeks_;
     // Set by the worker when a state change, a preroll or a seek failed.
     std::shared_ptr<std::atomic<bool>> stateChangeFailed_;
+    // Set while the worker prerolls a film already known: the length
+    // remembered stands in for a query, which would wait on the preroll.
+    std::shared_ptr<std::atomic<bool>> prerollingLater_;
     // Shared with the rule that skips the video decoder's input to the next
     // key frame when the graph is far behind.
     std::shared_ptr<CatchUpState> catchUp_;

@@ -81,15 +81,6 @@ ProcessCounts CurrentProcessCounts()
     return counts;
 }
 
-double HeldMegabytes(const ProcessCounts &counts)
-{
-#ifdef __SANITIZE_ADDRESS__
-    return counts.heapInUseMegabytes;
-#else
-    return counts.residentMegabytes;
-#endif
-}
-
 QString DescriptorKinds()
 {
     std::map<QString, int> kinds;

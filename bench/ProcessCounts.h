@@ -18,12 +18,6 @@ struct ProcessCounts {
 
 ProcessCounts CurrentProcessCounts();
 
-// The memory to compare between two moments to see whether a process keeps
-// what it no longer uses: its resident memory; but under the address
-// sanitizer, whose quarantine keeps up to 256 MB of freed memory resident
-// for a while, what it has allocated and not freed.
-double HeldMegabytes(const ProcessCounts &counts);
-
 // The open descriptors by kind ("socket 12, pipe 4, anon_inode:[eventfd] 2,
 // file 30"), to say what a leak is made of.
 QString DescriptorKinds();

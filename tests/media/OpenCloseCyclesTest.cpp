@@ -35,11 +35,17 @@ ProcessCounts countsNow()
 // The slack the counts are allowed after a close: pooled threads and the
 // odd descriptor of a library come and go on their own.
 constexpr int CountSlack = 10;
-// Memory after a close may exceed that after the first close by this
-// share, or by this many MB where the share is smaller (a few MB of the
-// heap come and go between closes; a table kept alive holds far more).
+// What the heap holds in use after a close may exceed that after the first
+// close by this share, or by this many MB where the share is smaller (a few
+// MB come and go between closes; a table kept alive holds far more).
 constexpr double MemoryGrowth = 0.10;
 constexpr double MemorySlackMegabytes = 8.0;
+// Resident memory also counts what the heaps keep free for reuse, which
+// grows by fragmentation from close to close without anything kept alive
+// (6 x 6: 185, 198, 204 MB resident while 27.9 MB stayed in use), so it
+// only has to stay within a wider share; it still catches what the heap
+// does not count.
+constexpr double ResidentGrowth = 0.25;
 // Threads that finish their work end at once; idle pooled threads are
 // ended before counting (see countsNow), so the limit is only a loaded
 // machine's margin.
@@ -143,7 +149,8 @@ class OpenCloseCycles : public TableCycles, public ::testing::WithParamInterface
 TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
 {
     const CycleCase &c = GetParam();
-    double allowedMb = 0.0;
+    double allowedHeapMb = 0.0;
+    double allowedResidentMb = 0.0;
     for (int opening = 1; opening <= c.openings; ++opening) {
         openAndClose(c.graphs);
         ASSERT_FALSE(HasFailure()) << "opening " << opening;
@@ -156,11 +163,18 @@ TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
         EXPECT_TRUE(back) << "after close " << opening << ": " << now.descriptors << " descriptors ("
                           << DescriptorKinds().toStdString() << "), " << now.threads << " threads; at the start "
                           << start.descriptors << " and " << start.threads;
-        const double heldMb = HeldMegabytes(now);
-        if (opening == 1)
-            allowedMb = heldMb + std::max(heldMb * MemoryGrowth, MemorySlackMegabytes);
-        else
-            EXPECT_LE(heldMb, allowedMb) << "after close " << opening;
+        if (opening == 1) {
+            allowedHeapMb = now.heapInUseMegabytes +
+                            std::max(now.heapInUseMegabytes * MemoryGrowth, MemorySlackMegabytes);
+            allowedResidentMb = now.residentMegabytes +
+                                std::max(now.residentMegabytes * ResidentGrowth, MemorySlackMegabytes);
+        } else {
+            EXPECT_LE(now.heapInUseMegabytes, allowedHeapMb) << "heap in use after close " << opening;
+#ifndef __SANITIZE_ADDRESS__
+            // The sanitizer keeps freed memory resident on purpose.
+            EXPECT_LE(now.residentMegabytes, allowedResidentMb) << "resident after close " << opening;
+#endif
+        }
         if (HasFailure())
             return;
     }

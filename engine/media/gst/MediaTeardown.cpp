@@ -2,9 +2,9 @@
 
 #include "engine/media/gst/PipelineDescription.h"
 #include "engine/media/gst/PipelineWorker.h"
+#include "engine/media/gst/ThreadHeaps.h"
 
 #include <condition_variable>
-#include <malloc.h>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -94,7 +94,7 @@ private:
             // that rises with the biggest blocks freed), so a closed 6 x 6
             // table leaves some 100 to 300 MB resident, reused by the next.
             lock.unlock();
-            malloc_trim(0);
+            GiveBackFreeMemory();
             lock.lock();
             busy_ = 0;
         }

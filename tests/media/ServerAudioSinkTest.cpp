@@ -2,17 +2,23 @@
 // sound becomes a stream of the server, three dozen sinks play side by side
 // in one process, a flushing seek goes on playing, a server that is
 // missing or goes away costs the sound but never the picture's clock, and a
-// server that comes back gets the sound back.
+// server that comes back gets the sound back, and a level changed while a
+// stream opens is the level it plays at.
 #include "engine/media/gst/GstPtr.h"
+#include "engine/media/pulse/PulsePlaybackStream.h"
 #include "engine/media/pulse/ServerAudioSink.h"
 #include "engine/media/pulse/SoundServerProbe.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/PulseTestServer.h"
 
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -268,6 +274,61 @@ TEST_F(ToneOnItsOwnServer, AStreamTheServerStopsTakingDoesNotHoldThePipeline)
     const double back = tone->seconds();
     EXPECT_TRUE(tone->reaches(back + 0.5));
     EXPECT_EQ("", tone->firstError());
+}
+
+// The level in per cent the server gives the stream of this name; none
+// while it has no such stream.
+std::optional<int> StreamLevel(const QString &server, const QString &name)
+{
+    const std::optional<QString> out = Pactl(server, {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!out)
+        return std::nullopt;
+    for (const QString &block : out->split(QStringLiteral("Sink Input #"))) {
+        if (!block.contains(QStringLiteral("media.name = \"%1\"").arg(name)))
+            continue;
+        static const QRegularExpression volume(QStringLiteral("Volume: [^:]+:\\s*\\d+\\s*/\\s*(\\d+)%"));
+        const QRegularExpressionMatch m = volume.match(block);
+        if (m.hasMatch())
+            return m.captured(1).toInt();
+    }
+    return std::nullopt;
+}
+
+// A level set while the stream is still opening (a slow server: dozens of
+// graphs prerolling at once on two cores) reaches the stream once it is
+// ready. Each round opens a stream without waiting, writes until the
+// stream is ready and changes the level between the writes, so the last
+// change comes while the stream opens at the level before.
+TEST(PlaybackStreamLevel, ALevelSetWhileItsStreamOpensReachesTheServer)
+{
+    PulseTestServer server;
+    ASSERT_TRUE(server.Start());
+    PlaybackRequest request;
+    request.server = server.Address().toStdString();
+    request.sample = {PA_SAMPLE_S16LE, 48000, 2};
+    pa_channel_map_init_stereo(&request.channels);
+    request.buffer = {static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                      static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1)};
+    const std::vector<char> silence(4800, 0);
+    for (int round = 0; round < 32; ++round) {
+        const QString name = QStringLiteral("level-%1").arg(round);
+        request.streamName = name.toStdString();
+        PulsePlaybackStream stream;
+        bool heard = round % 2 == 0;
+        stream.setLevel(heard ? 1.0 : 0.0);
+        ASSERT_TRUE(stream.open(request, std::chrono::milliseconds(0)));
+        QElapsedTimer waited;
+        waited.start();
+        while (stream.write(silence.data(), silence.size()) != PulsePlaybackStream::WriteResult::Written) {
+            ASSERT_LT(waited.elapsed(), 20000) << "round " << round << ": the stream never opened";
+            heard = !heard;
+            stream.setLevel(heard ? 1.0 : 0.0);
+        }
+        const int expected = heard ? 100 : 0;
+        EXPECT_TRUE(PollUntil([&] { return StreamLevel(server.Address(), name) == expected; }, std::chrono::seconds(5)))
+            << "round " << round << ": level " << StreamLevel(server.Address(), name).value_or(-1) << "%, set "
+            << expected << "%";
+    }
 }
 
 } // namespace

@@ -176,8 +176,7 @@ PulsePlaybackStream::Progress PulsePlaybackStream::progress()
         if (!stream_)
             return Progress::Failed;
         corked_ = false;
-        pa_stream_set_state_callback(
-            stream_.get(), [](pa_stream *, void *self) { wake(self); }, this);
+        pa_stream_set_state_callback(stream_.get(), &PulsePlaybackStream::onStreamState, this);
         pa_stream_set_write_callback(
             stream_.get(), [](pa_stream *, size_t, void *self) { wake(self); }, this);
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
@@ -187,6 +186,7 @@ PulsePlaybackStream::Progress PulsePlaybackStream::progress()
         const pa_cvolume level = levelVolume();
         if (pa_stream_connect_playback(stream_.get(), nullptr, &request_.buffer, flags, &level, nullptr) < 0)
             return Progress::Failed;
+        levelAtServer_ = level;
     }
     const pa_stream_state_t playback = pa_stream_get_state(stream_.get());
     if (!PA_STREAM_IS_GOOD(playback))
@@ -327,14 +327,31 @@ void PulsePlaybackStream::setLevel(double gain)
         return;
     }
     Lock lock(loop_.get());
-    if (level_ == gain)
-        return;
     level_ = gain;
+    sendLevel();
+}
+
+void PulsePlaybackStream::sendLevel()
+{
+    // A stream still opening has no index yet; it gets the level once ready.
     if (!usable())
         return;
     const pa_cvolume volume = levelVolume();
+    if (pa_cvolume_equal(&volume, &levelAtServer_))
+        return;
     PulseOperation(
         pa_context_set_sink_input_volume(context_.get(), pa_stream_get_index(stream_.get()), &volume, nullptr, nullptr));
+    levelAtServer_ = volume;
+}
+
+void PulsePlaybackStream::onStreamState(pa_stream *stream, void *data)
+{
+    auto *self = static_cast<PulsePlaybackStream *>(data);
+    // The stream opened at the level of its connect; one set meanwhile
+    // could not reach it.
+    if (pa_stream_get_state(stream) == PA_STREAM_READY)
+        self->sendLevel();
+    wake(self);
 }
 
 std::optional<pa_usec_t> PulsePlaybackStream::latency()

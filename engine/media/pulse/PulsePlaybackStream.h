@@ -96,6 +96,11 @@ private:
     bool connect();
     // level_ on each of the stream's channels.
     pa_cvolume levelVolume() const;
+    // Gives the server level_ unless it has it already. With the loop's
+    // lock.
+    void sendLevel();
+    // The stream's state changes; in the loop's thread.
+    static void onStreamState(pa_stream *stream, void *self);
 
     // Destroyed in reverse order, after the loop thread has stopped.
     PulseMainLoop loop_;
@@ -108,5 +113,7 @@ private:
     bool interrupted_ = false;
     bool corked_ = false;
     double level_ = 1.0;
+    // What the server was last given for the current stream.
+    pa_cvolume levelAtServer_{};
     bool timedOut_ = false;
 };

@@ -4,7 +4,8 @@
 //
 //   tessaplay_bench [--json] [--clips DIR] [--sizes 3,6] [--short-sizes 6]
 //                   [--heavy-sizes 6] [--seconds 20] [--platform offscreen,xcb]
-//                   [--no-films | --only-films] [--film-sizes 3,6] [--no-single]
+//                   [--no-films | --only-films] [--film-sizes 3,6] [--films phone30,phone60,uhd10]
+//                   [--no-single]
 // Making the clips that run needs, and nothing else (before a run holds
 // itself to its processors):
 //   tessaplay_bench --make-clips [the run's options]
@@ -236,6 +237,9 @@ int runParent(int argc, char **argv)
                       QStringLiteral("Only those films: no light, short or heavy rows, no quick commands.")});
     parser.addOption({QStringLiteral("film-sizes"), QStringLiteral("Table sizes for those films."),
                       QStringLiteral("list"), QStringLiteral("3,6")});
+    parser.addOption({QStringLiteral("films"),
+                      QStringLiteral("Which of those films to play (their rows, single view and ceilings)."),
+                      QStringLiteral("list"), QStringLiteral("phone30,phone60,uhd10")});
     parser.addOption({QStringLiteral("no-single"), QStringLiteral("Leave out the single view of the 4K film.")});
     parser.addOption({QStringLiteral("make-clips"),
                       QStringLiteral("Make the clips this run needs in the clip folder, and nothing else.")});
@@ -248,6 +252,10 @@ int runParent(int argc, char **argv)
         return onlyFilms ? QList<int>() : sizeList(parser.value(QLatin1String(option)));
     };
     const QList<int> filmSizes = films ? sizeList(parser.value(QStringLiteral("film-sizes"))) : QList<int>();
+    const QStringList filmsChosen = parser.value(QStringLiteral("films")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto sizesOfFilm = [&](const char *label) {
+        return filmsChosen.contains(QLatin1String(label)) ? filmSizes : QList<int>();
+    };
     // N x N plain decoders of a 4K film at once hold some 200 MB each: the
     // ceiling of the bigger tables is ffmpeg's whole-film decoding instead.
     constexpr int AnyCells = 36, UhdCeilingCells = 9;
@@ -262,10 +270,11 @@ int runParent(int argc, char **argv)
     const QList<Work> work{{QStringLiteral("light"), LightClip(), sizesOf("sizes"), 450},
                            {QStringLiteral("short"), ShortClip(), sizesOf("short-sizes"), 450},
                            {QStringLiteral("heavy"), HeavyClip(), sizesOf("heavy-sizes"), 150},
-                           {QStringLiteral("phone30"), PhoneClip(), filmSizes, 150, true},
-                           {QStringLiteral("phone60"), Phone60Clip(), filmSizes, 150, true},
-                           {QStringLiteral("uhd10"), UhdClip(), filmSizes, 60, true, UhdCeilingCells}};
-    const bool single = films && !parser.isSet(QStringLiteral("no-single"));
+                           {QStringLiteral("phone30"), PhoneClip(), sizesOfFilm("phone30"), 150, true},
+                           {QStringLiteral("phone60"), Phone60Clip(), sizesOfFilm("phone60"), 150, true},
+                           {QStringLiteral("uhd10"), UhdClip(), sizesOfFilm("uhd10"), 60, true, UhdCeilingCells}};
+    const bool single =
+        films && filmsChosen.contains(QLatin1String("uhd10")) && !parser.isSet(QStringLiteral("no-single"));
     const bool burst = !onlyFilms && !parser.isSet(QStringLiteral("no-burst"));
     if (parser.isSet(QStringLiteral("make-clips"))) {
         int failed = 0;

@@ -138,8 +138,7 @@ void PipelineWorker::Queue::waitForTheStart()
         return;
     EventLoopTurns &turns = eventLoopTurns();
     std::unique_lock lock(turns.mutex);
-    turns.turned.wait_until(lock, wait->until,
-                            [&] { return turns.count != wait->turn || startNow.load(); });
+    turns.turned.wait_until(lock, wait->until, [&] { return turns.count != wait->turn || startNow.load(); });
 }
 
 void PipelineWorker::Queue::drain()
@@ -200,9 +199,11 @@ void PipelineWorker::post(Job job, Kind kind)
         started = !std::exchange(queue_->running, true);
     }
     if (kind == Kind::Final) {
-        // A thread that waits for its start takes it now.
+        // A thread that waits for its start takes it now; passing through
+        // the lock means it either sees the flag or is waiting already.
         EventLoopTurns &turns = eventLoopTurns();
-        { std::lock_guard lock(turns.mutex); }
+        std::unique_lock lock(turns.mutex);
+        lock.unlock();
         turns.turned.notify_all();
     }
     if (!started)

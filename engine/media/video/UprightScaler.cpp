@@ -30,7 +30,8 @@ GstCapsPtr frameCaps(QSize frame)
 // graph's building, 36 times over while a table opens on the GUI thread.
 bool linkInRow(std::initializer_list<GstElement *> row)
 {
-    constexpr auto check = static_cast<GstPadLinkCheck>(GST_PAD_LINK_CHECK_HIERARCHY | GST_PAD_LINK_CHECK_TEMPLATE_CAPS);
+    constexpr auto check =
+        static_cast<GstPadLinkCheck>(GST_PAD_LINK_CHECK_HIERARCHY | GST_PAD_LINK_CHECK_TEMPLATE_CAPS);
     GstElement *previous = nullptr;
     for (GstElement *element : row) {
         if (previous && !gst_element_link_pads_full(previous, "src", element, "sink", check))

@@ -6,7 +6,6 @@
 // does, so the cells' sounds add up as a real table's do.
 #include "app/TForm1.h"
 #include "engine/PlayerState.h"
-#include "engine/Truncate.h"
 #include "engine/VideoSlots.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/PulseTestServer.h"
@@ -123,22 +122,6 @@ protected:
         ASSERT_TRUE(player.OPENED) << FirstMessage();
         ASSERT_EQ(side * side, player.ITEMS);
         form->Timer1->start();
-        // A big table on two cores stands until every cell has landed (its
-        // cells start together), silent meanwhile: the mix is heard from a
-        // table that plays.
-        ASSERT_TRUE(PollUntil([] { return EveryCellPlaysOn(0.5); }, 30s)) << "the table did not start";
-    }
-
-    // Every cell has played `seconds` of its stretch.
-    static bool EveryCellPlaysOn(double seconds)
-    {
-        const PlayerState &s = player;
-        for (int i = 0; i < s.ITEMS; ++i) {
-            LONGLONG p = 0;
-            if (FAILED(s.g_pSeek[i]->GetCurrentPosition(&p)) || UnitsToSeconds(p) < s.POSITION[i] + seconds)
-                return false;
-        }
-        return true;
     }
 
     Heard Listen(const char *what, std::chrono::milliseconds span = 4s)

@@ -6,6 +6,7 @@
 // does, so the cells' sounds add up as a real table's do.
 #include "app/TForm1.h"
 #include "engine/PlayerState.h"
+#include "engine/Truncate.h"
 #include "engine/VideoSlots.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/support/PulseTestServer.h"
@@ -31,8 +32,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Long enough that a 6 x 6 table's cells play 5 s each between loops.
-constexpr double FilmSeconds = 180.0;
+// Long enough that a 6 x 6 table's cells play 10 s each between loops:
+// one listening window fits inside a stretch.
+constexpr double FilmSeconds = 360.0;
 constexpr int MonitorRate = 44100;
 constexpr std::int32_t FullScale = 32767;
 
@@ -43,8 +45,10 @@ struct Heard {
     std::size_t samples = 0;
 };
 
-// The sink's mix over `span`, after the first `settle` of it is dropped
-// (the recorder's own start).
+// The sink's mix over `span`, after the recorder's own start is dropped:
+// its first `settle`, and the digital silence a monitor that was idle gives
+// first (0.9 s of it, seen on a loaded machine). A mix silent throughout is
+// silent over all of it.
 Heard ListenToSink(const QString &server, std::chrono::milliseconds span, std::chrono::milliseconds settle = 400ms)
 {
     QProcess parec;
@@ -60,7 +64,13 @@ Heard ListenToSink(const QString &server, std::chrono::milliseconds span, std::c
     parec.waitForFinished(10000);
     const QByteArray raw = parec.readAllStandardOutput();
 
-    const std::size_t dropped = static_cast<std::size_t>(MonitorRate) * 2 * 2 * settle.count() / 1000;
+    constexpr std::size_t FrameBytes = 2 * 2;
+    const std::size_t settleBytes = static_cast<std::size_t>(MonitorRate) * FrameBytes * settle.count() / 1000;
+    std::size_t dropped = 0;
+    while (dropped + 1 < static_cast<std::size_t>(raw.size()) && raw[dropped] == 0 && raw[dropped + 1] == 0)
+        dropped += 2;
+    dropped = dropped + 1 >= static_cast<std::size_t>(raw.size()) ? settleBytes
+                                                                   : std::max(settleBytes, dropped / FrameBytes * FrameBytes);
     Heard heard;
     if (static_cast<std::size_t>(raw.size()) <= dropped)
         return heard;
@@ -135,6 +145,45 @@ protected:
         return heard;
     }
 
+    // The table's mix, heard within one stretch of its cells. At a loop a
+    // slow table's cells wait silent at their stops until the last has come
+    // (seconds, on two loaded cores, as at the opening), so a window across
+    // a loop or the opening measures that wait and not the mix.
+    Heard ListenWithinAStretch(const char *what, std::chrono::milliseconds span = 4s)
+    {
+        constexpr auto Drain = 600ms, Settle = 400ms, Margin = 500ms;
+        const auto room = Drain + Settle + span + Margin;
+        EXPECT_TRUE(WaitUntilPlayingWithRoomAhead(room))
+            << "the table never played with " << room.count() << " ms of its stretch ahead";
+        return Listen(what, span);
+    }
+
+    // Cell 0 moves and its stretch has `room` ahead; every cell runs on one
+    // time line, so the others stand as far into theirs.
+    static bool WaitUntilPlayingWithRoomAhead(std::chrono::milliseconds room)
+    {
+        const PlayerState &s = player;
+        const double stretch = s.POSITION[1] - s.POSITION[0];
+        const double needed = std::chrono::duration<double>(room).count();
+        // A cell between two of its pipelines may have no position: it reads
+        // as standing.
+        const auto position = [&s] {
+            LONGLONG units = -1;
+            return SUCCEEDED(s.g_pSeek[0]->GetCurrentPosition(&units)) ? UnitsToSeconds(units) : -1.0;
+        };
+        double before = position();
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            ProcessEventsFor(100ms);
+            const double now = position();
+            const bool moving = before >= 0.0 && now > before;
+            before = now;
+            if (moving && s.POSITION[0] + stretch - now >= needed)
+                return true;
+        }
+        return false;
+    }
+
     static PulseTestServer *server_;
     QTemporaryDir configHome_;
 };
@@ -152,19 +201,19 @@ TEST_P(TableSoundMixAtSize, NoChoiceClipsAndEveryCellIsAsLoudAsOneCell)
     ASSERT_FALSE(HasFatalFailure());
 
     form->Chosencell1->trigger();
-    const Heard one = Listen("one cell");
+    const Heard one = ListenWithinAStretch("one cell");
     ASSERT_GT(one.samples, 0u) << "the monitor gave nothing";
     EXPECT_LE(one.clippedShare, MostClipped);
     // One cell is the film at its own level.
     EXPECT_NEAR(one.rmsDbfs, -11.0, 1.5);
 
     form->Everycell1->trigger();
-    const Heard every = Listen("every cell");
+    const Heard every = ListenWithinAStretch("every cell");
     EXPECT_LE(every.clippedShare, MostClipped);
     EXPECT_NEAR(every.rmsDbfs, one.rmsDbfs, 3.0);
 
     form->Nocell1->trigger();
-    const Heard none = Listen("no cell");
+    const Heard none = ListenWithinAStretch("no cell");
     EXPECT_LE(none.clippedShare, MostClipped);
     EXPECT_LT(none.rmsDbfs, -60.0);
     // Silent, not stopped: the table plays on.
@@ -175,7 +224,7 @@ TEST_P(TableSoundMixAtSize, NoChoiceClipsAndEveryCellIsAsLoudAsOneCell)
     // cell at full level.
     for (int i = 0; i < player.ITEMS; ++i)
         SetGraphVolume(player.pGraph[i], FullVolume);
-    const Heard full = Listen("every cell at full level");
+    const Heard full = ListenWithinAStretch("every cell at full level");
     EXPECT_GT(full.clippedShare, 100 * MostClipped);
 }
 

@@ -30,7 +30,8 @@ bool IsDecodingQueue(GstElement *element);
 // for the machine, whose pictures decoded ahead would come late anyway.
 void LetDecoderWorkAhead(GstElement *graph, bool ahead);
 
-// Sets every decoder that the bin plugs in, at any depth, to one thread.
+// Sets every decoder that the bin plugs in, at any depth, to one thread,
+// damaged pictures left out.
 void LimitDecoderThreads(GstElement *bin);
 
 // The settings a graph decodes with: its threads (DecoderShare.h, judged

@@ -83,7 +83,12 @@ TableDecodeShare ShareTableDecoding(const FilmDecodeCost &film, std::uint64_t ro
     const std::uint64_t readers =
         film.pictureBytes * KeyFrameReaderPictures * static_cast<std::uint64_t>(share.keyFrameReaders);
     const std::uint64_t left = room > readers ? (room - readers) / full : 0;
-    share.fullDecoders = static_cast<int>(std::clamp<std::uint64_t>(left, 1, LargestTablePipelines));
+    // The readers' cores come first: every cell gets its key frames before
+    // any gets the pictures between them (a 4K 3 x 3 table on two cores
+    // with four full decoders beside the two readers: a key frame took them
+    // 0.45-0.7 s instead of 0.15 s).
+    const auto coresLeft = static_cast<std::uint64_t>(std::max(1, cores - share.keyFrameReaders));
+    share.fullDecoders = static_cast<int>(std::clamp<std::uint64_t>(std::min(left, coresLeft), 1, LargestTablePipelines));
     return share;
 }
 

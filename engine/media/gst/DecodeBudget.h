@@ -57,10 +57,10 @@ inline constexpr int LargestTablePipelines = 37;
 // The share for a film within `roomBytes` on `cores` processors. A table
 // does not know how many cells will join, so the share holds for any: when
 // the room holds the largest table's full decoders, every cell decodes in
-// full; else the readers (one per core, at most two) take their room first
-// and as many full decoders as the rest holds keep every picture, the
-// first cell's at least (its preroll gave the table the film). A film
-// whose cost is not known decodes in full.
+// full; else the readers (one per core, at most two) take their room and
+// their cores first, and as many full decoders as the rest of both holds
+// keep every picture, the first cell's at least (its preroll gave the table
+// the film). A film whose cost is not known decodes in full.
 TableDecodeShare ShareTableDecoding(const FilmDecodeCost &film, std::uint64_t roomBytes, int cores);
 
 // The machine's memory now (sysconf and /proc/meminfo).

@@ -102,8 +102,9 @@ void KeyFrameServer::look()
         const auto known = std::find_if(records_.begin(), records_.end(),
                                         [&pipeline](const Served &s) { return s.pipeline == &pipeline; });
         Served record = known != records_.end() ? *known : Served{&pipeline};
-        if (record.seeks != pipeline.seeksAsked()) {
+        if (record.seeks != pipeline.seeksAsked() || record.stretchStartNs != pipeline.stretchStartNs()) {
             record.seeks = pipeline.seeksAsked();
+            record.stretchStartNs = pipeline.stretchStartNs();
             record.shown = false;
         }
         now.push_back(record);
@@ -129,7 +130,8 @@ std::optional<KeyFrameServer::Request> KeyFrameServer::nextRequest(std::vector<S
         if (record.asked || !pipeline.rendered() || pipeline.frameSize().isEmpty() || FAILED(pipeline.positionNs(at)))
             continue;
         const bool moved = at - record.atNs >= MovedEnoughNs || record.atNs - at >= MovedEnoughNs;
-        if (record.shown && !moved)
+        const bool nextKeyFrameDue = at < record.shownNs || at - record.shownNs >= keyFrameDistanceNs_;
+        if (record.shown && (!moved || !nextKeyFrameDue))
             continue;
         // A cell without its picture first, then the one asked for longest ago.
         const bool first = !next || (!record.shown && next->shown) ||
@@ -155,6 +157,7 @@ std::optional<KeyFrameServer::Request> KeyFrameServer::nextRequest(std::vector<S
     request.atNs = std::max(request.startNs, endFilm > request.startNs ? std::min(nextAt, endFilm - 1) : nextAt);
     request.width = pipeline.frameSize().width();
     request.height = pipeline.frameSize().height();
+    request.sentAt = Clock::now();
     next->asked = true;
     next->atNs = nextAt;
     next->askedAt = Clock::now();
@@ -215,6 +218,11 @@ void KeyFrameServer::send(Reader &reader, const Request &request)
 void KeyFrameServer::deliver(std::size_t reader, const Request &request, GstSample *picture)
 {
     readers_[reader]->busy = false;
+    qCDebug(lcMedia).nospace() << "key frame for " << static_cast<const void *>(request.pipeline) << " at "
+                               << LogTime(request.atNs) << ": "
+                               << (picture ? LogTime(static_cast<gint64>(SampleStreamTime(picture))) : QString("none"))
+                               << " after " << std::chrono::duration<double>(Clock::now() - request.sentAt).count()
+                               << " s";
     if (readers_[reader]->failed)
         qCDebug(lcMedia).noquote() << "key-frame reader of" << QFileInfo(file_).fileName() << "left out";
     // The pipeline read for may have gone, or sought elsewhere since.
@@ -230,7 +238,12 @@ void KeyFrameServer::deliver(std::size_t reader, const Request &request, GstSamp
     }
     // Handed on at a loop meanwhile, it plays another stretch now.
     const auto [startNs, endNs] = request.pipeline->stretchNs();
+    const gint64 pictureNs = request.pipeline->filmNs(static_cast<gint64>(SampleStreamTime(picture)));
     if (within(picture, startNs, endNs) && request.pipeline->mailbox()->put(GstSamplePtr(gst_sample_ref(picture)))) {
+        const gint64 distance = pictureNs - record->shownNs;
+        if (record->shown && distance > 0 && (keyFrameDistanceNs_ == 0 || distance < keyFrameDistanceNs_))
+            keyFrameDistanceNs_ = distance;
+        record->shownNs = pictureNs;
         record->shown = true;
         ++picturesServed;
     }

@@ -6,12 +6,15 @@
 // reads where the cell's time line stands, decodes the key frame at or
 // before it, scaled to the cell's size as every cell's picture is, and
 // leaves it in the cell's mailbox, so the window draws it as any picture.
+// A cell is not read for again before its time line has gone a key-frame
+// distance past the picture it shows (the distance as the film showed it).
 //
 // A picture never comes from outside the cell's stretch: when the key frame
 // before the moment lies before the stretch's start, the first one after
 // the start is taken; when there is none in the stretch either, the picture
 // at the start exactly. A picture read for a seek the cell has since left
-// is dropped. A cell that stands (paused, or waiting for its table's start)
+// is dropped. A pipeline sought anew, or handed on to the next cell at the
+// loop, is read for first. A cell that stands (paused, or waiting for its table's start)
 // and has its picture is not served again. A reader that fails is left
 // out: its cells get fewer pictures, none goes black for it.
 //
@@ -60,13 +63,16 @@ private:
         gint64 endStreamNs = 0;
         int width = 0;
         int height = 0;
+        std::chrono::steady_clock::time_point sentAt{};
     };
     // What was served to one pipeline.
     struct Served {
         PlaybinPipeline *pipeline = nullptr;
         guint64 seeks = 0;
-        bool shown = false; // its picture since its last seek came
+        gint64 stretchStartNs = 0;
+        bool shown = false; // its picture since its last seek or hand-over came
         gint64 atNs = 0;    // the moment last asked for it
+        gint64 shownNs = 0; // the film's moment of the picture it shows
         std::chrono::steady_clock::time_point askedAt{};
         bool asked = false; // a reader reads for it now
     };
@@ -82,6 +88,10 @@ private:
     ServedPipelines served_;
     std::vector<std::unique_ptr<Reader>> readers_;
     std::vector<Served> records_;
+    // The shortest distance seen between two key frames shown one after the
+    // other in a cell: before its time line has gone that far past its
+    // picture, a cell would be read the same key frame again.
+    gint64 keyFrameDistanceNs_ = 0;
     std::unique_ptr<QTimer> timer_;
     // Answers from the readers' threads reach the server only while it lives.
     std::shared_ptr<KeyFrameServer *> alive_;

@@ -101,6 +101,7 @@ public:
     // started (its seek's target, or where a relay took it on) to its stop
     // or the film's end.
     std::pair<gint64, gint64> stretchNs();
+    gint64 stretchStartNs() const { return originNs_; }
     // Its seeks asked for so far: a picture read for an earlier one is from
     // another stretch.
     guint64 seeksAsked() const;

@@ -24,6 +24,10 @@ constexpr std::chrono::milliseconds LookEvery = 40ms;
 // A cell whose time line has moved less since its last picture than this
 // (standing, paused) is not read for again: the key frame would be the same.
 constexpr gint64 MovedEnoughNs = 200 * GST_MSECOND;
+// How far a cell's time line may have gone past a picture read for another
+// cell's pipeline that lies in its stretch, before the film has shown its
+// key-frame distance.
+constexpr gint64 UnknownKeyFrameDistanceNs = 2 * GST_SECOND;
 // A reader whose pipeline failed this many times in a row is left out.
 constexpr int FailuresToGiveUp = 3;
 
@@ -225,27 +229,54 @@ void KeyFrameServer::deliver(std::size_t reader, const Request &request, GstSamp
                                << " s";
     if (readers_[reader]->failed)
         qCDebug(lcMedia).noquote() << "key-frame reader of" << QFileInfo(file_).fileName() << "left out";
-    // The pipeline read for may have gone, or sought elsewhere since.
-    bool present = false;
-    served_([&](PlaybinPipeline &pipeline) { present = present || &pipeline == request.pipeline; });
-    const auto record = std::find_if(records_.begin(), records_.end(),
-                                     [&request](const Served &s) { return s.pipeline == request.pipeline; });
-    if (record != records_.end())
-        record->asked = false;
-    if (!present || !picture || record == records_.end() || request.pipeline->seeksAsked() != request.seeks) {
-        look();
-        return;
-    }
-    // Handed on at a loop meanwhile, it plays another stretch now.
-    const auto [startNs, endNs] = request.pipeline->stretchNs();
-    const gint64 pictureNs = request.pipeline->filmNs(static_cast<gint64>(SampleStreamTime(picture)));
-    if (within(picture, startNs, endNs) && request.pipeline->mailbox()->put(GstSamplePtr(gst_sample_ref(picture)))) {
-        const gint64 distance = pictureNs - record->shownNs;
-        if (record->shown && distance > 0 && (keyFrameDistanceNs_ == 0 || distance < keyFrameDistanceNs_))
-            keyFrameDistanceNs_ = distance;
-        record->shownNs = pictureNs;
-        record->shown = true;
-        ++picturesServed;
-    }
+    const auto asked = std::find_if(records_.begin(), records_.end(),
+                                    [&request](const Served &s) { return s.pipeline == request.pipeline; });
+    if (asked != records_.end())
+        asked->asked = false;
+    if (picture)
+        showWhereItBelongs(request, picture);
     look();
+}
+
+KeyFrameServer::Served *KeyFrameServer::whoseStretchHas(const Request &request, GstSample *picture)
+{
+    Served *owner = nullptr;
+    served_([&](PlaybinPipeline &pipeline) {
+        const auto record = std::find_if(records_.begin(), records_.end(),
+                                         [&pipeline](const Served &s) { return s.pipeline == &pipeline; });
+        const auto [startNs, endNs] = pipeline.stretchNs();
+        if (owner || record == records_.end() || !within(picture, startNs, endNs))
+            return;
+        // The one read for, still on the seek it was read for; or the cell
+        // that plays that stretch now, its time line near the picture.
+        if (&pipeline == request.pipeline && pipeline.seeksAsked() == request.seeks) {
+            owner = &*record;
+            return;
+        }
+        gint64 lineNs = 0;
+        const gint64 pictureNs = pipeline.filmNs(static_cast<gint64>(SampleStreamTime(picture)));
+        const gint64 reach = std::max(keyFrameDistanceNs_, UnknownKeyFrameDistanceNs);
+        if (SUCCEEDED(pipeline.positionNs(lineNs)) && lineNs >= pictureNs && lineNs - pictureNs < reach)
+            owner = &*record;
+    });
+    return owner;
+}
+
+void KeyFrameServer::showWhereItBelongs(const Request &request, GstSample *picture)
+{
+    Served *owner = whoseStretchHas(request, picture);
+    if (!owner)
+        return;
+    const gint64 pictureNs = owner->pipeline->filmNs(static_cast<gint64>(SampleStreamTime(picture)));
+    // A cell already showing this one, or a later one, keeps it.
+    if (owner->shown && pictureNs <= owner->shownNs && owner->pipeline != request.pipeline)
+        return;
+    if (!owner->pipeline->mailbox()->put(GstSamplePtr(gst_sample_ref(picture))))
+        return;
+    const gint64 distance = pictureNs - owner->shownNs;
+    if (owner->shown && distance > 0 && (keyFrameDistanceNs_ == 0 || distance < keyFrameDistanceNs_))
+        keyFrameDistanceNs_ = distance;
+    owner->shownNs = pictureNs;
+    owner->shown = true;
+    ++picturesServed;
 }

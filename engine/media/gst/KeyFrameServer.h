@@ -12,8 +12,9 @@
 // A picture never comes from outside the cell's stretch: when the key frame
 // before the moment lies before the stretch's start, the first one after
 // the start is taken; when there is none in the stretch either, the picture
-// at the start exactly. A picture read for a seek the cell has since left
-// is dropped. A pipeline sought anew, or handed on to the next cell at the
+// at the start exactly. A picture read for a pipeline that has since gone
+// on to the next cell's stretch goes to the cell that plays its stretch
+// now; one read for a seek the cell has since left, elsewhere, is dropped. A pipeline sought anew, or handed on to the next cell at the
 // loop, is read for first. A cell that stands (paused, or waiting for its table's start)
 // and has its picture is not served again. A reader that fails is left
 // out: its cells get fewer pictures, none goes black for it.
@@ -83,6 +84,11 @@ private:
     std::optional<Request> nextRequest(std::vector<Served> &now);
     void send(Reader &reader, const Request &request);
     void deliver(std::size_t reader, const Request &request, GstSample *picture);
+    // The picture goes to the cell whose stretch it lies in: the one read
+    // for, or, handed on at a loop meanwhile (a 4K 6 x 6 loops every 1.7 s,
+    // a read takes 0.3-0.5 s), the one that plays that stretch now.
+    void showWhereItBelongs(const Request &request, GstSample *picture);
+    Served *whoseStretchHas(const Request &request, GstSample *picture);
 
     QString file_;
     ServedPipelines served_;

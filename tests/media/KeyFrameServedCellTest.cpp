@@ -8,7 +8,7 @@
 // takes the first cell); paused, it stands where its time line stood, not
 // at the older key frame it showed.
 #include "engine/Truncate.h"
-#include "engine/media/gst/DecodeBudget.h"
+#include "engine/media/gst/TableDecodeMemory.h"
 #include "engine/media/gst/KeyFrameServer.h"
 #include "tests/media/GraphTestKit.h"
 #include "tests/media/TimeCodeCell.h"
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -124,9 +125,10 @@ void ExpectOwnPicturesNearTheLine(const std::vector<Seen> &seen, Stretch stretch
     EXPECT_GT(seen.back().frame, seen.front().frame) << cell << ": it did not move on";
     // Served, it shows a key frame for each one its time line passes (the
     // one a key-frame seek lands on: within a frame or two of it).
-    const double seconds = seen.back().lineSeconds - seen.front().lineSeconds;
-    if (stretch.keyFramesOnly)
-        EXPECT_LE(distinct.size(), static_cast<std::size_t>(seconds * Fps / KeyFrameEvery) + 2) << cell;
+    const double seconds = std::max(0.0, seen.back().lineSeconds - seen.front().lineSeconds);
+    if (stretch.keyFramesOnly) {
+        EXPECT_LE(static_cast<int>(distinct.size()), TruncToInt(seconds * Fps / KeyFrameEvery) + 2) << cell;
+    }
 }
 
 TEST_F(KeyFrameServedCells, ShowKeyFramesOfTheirOwnStretchNearTheirTimeLineThroughALoop)

@@ -8,7 +8,7 @@
 #include "bench/ProcessCounts.h"
 #include "engine/PlayerState.h"
 #include "engine/media/com/GstFilterGraph.h"
-#include "engine/media/gst/DecodeBudget.h"
+#include "engine/media/gst/TableDecodeMemory.h"
 #include "engine/media/gst/MediaTeardown.h"
 #include "tests/media/GraphTestKit.h"
 
@@ -70,8 +70,9 @@ public:
             g.window->put_Owner(owner);
             g.window->SetWindowPosition((i % 6) * 100, (i / 6) * 80, 96, 72);
             EXPECT_GE(g.control->Run(), 0) << "graph " << i;
-            if (offsetSeconds > 0.0)
+            if (offsetSeconds > 0.0) {
                 EXPECT_EQ(S_OK, SeekToSeconds(g.seek.get(), i * offsetSeconds)) << "graph " << i;
+            }
             cells_.push_back(std::move(g));
         }
     }

@@ -72,12 +72,4 @@ TEST(DecodeBudget, KeepsTheFullDecodersTheMemoryHolds)
     }
 }
 
-TEST(DecodeBudgetMachine, ReadsThisMachinesMemory)
-{
-    const MachineMemory machine = MachineMemoryNow();
-    EXPECT_GT(machine.physicalBytes, 0u);
-    EXPECT_GT(machine.availableBytes, 0u);
-    EXPECT_LE(machine.availableBytes, machine.physicalBytes);
-}
-
 } // namespace

@@ -6,11 +6,11 @@
 // memory holds; its other cells keep their own pipeline for the sound and
 // the time line but decode no picture, and a few key-frame readers shared
 // by the table (KeyFrameServer.h) bring each of them, in turn, the key frame
-// nearest its time line.
+// nearest its time line. Pure: the machine's figures now are read in
+// TableDecodeMemory.h.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 // What one decoder of a film costs, from its first preroll.
@@ -62,13 +62,3 @@ inline constexpr int LargestTablePipelines = 37;
 // keep every picture, the first cell's at least (its preroll gave the table
 // the film). A film whose cost is not known decodes in full.
 TableDecodeShare ShareTableDecoding(const FilmDecodeCost &film, std::uint64_t roomBytes, int cores);
-
-// The machine's memory now (sysconf and /proc/meminfo).
-MachineMemory MachineMemoryNow();
-
-// The memory a table's decoders may take now: TableDecodeMemory of the
-// machine now, unless the process set its own limit (none: the machine's),
-// or the environment's TESSAPLAY_TABLE_DECODE_MB (a test and diagnostic
-// knob: megabytes).
-std::uint64_t TableDecodeMemoryNow();
-void LimitTableDecodeMemory(std::optional<std::uint64_t> bytes);

@@ -398,8 +398,11 @@ HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
     if (rendered())
         place_.decoding(false);
     // A key frame read for the cell lies up to a key-frame distance behind
-    // its time line: a jump from the cell opens where the line stands.
-    if (pictureFromKeyFrames())
+    // its time line: a jump from the cell opens where the line stands now
+    // (its streams go on a little until the worker pauses them).
+    if (pictureFromKeyFrames() && playing())
+        shownNs = stopNs_ ? std::min(timeLineNs(), *stopNs_) : timeLineNs();
+    else if (pictureFromKeyFrames())
         shownNs.reset();
     return changeState(GST_STATE_PAUSED, shownNs);
 }

@@ -6,6 +6,7 @@
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/gst/RenderedFiles.h"
+#include "engine/media/gst/TableDecodeMemory.h"
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/gst/TableTimings.h"
 #include "engine/media/video/FrameMailbox.h"

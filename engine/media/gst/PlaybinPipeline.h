@@ -117,6 +117,10 @@ public:
     // line of the seeks made together with this one), and stops next
     // before `next`. Seeks there instead when its time line cannot tell.
     HRESULT goOnFrom(gint64 targetNs, std::optional<gint64> next);
+    // A loop on its moment is near (runOn): the sound is held a little past
+    // the stop, so it goes on through the loop (PlaybackHold.h); otherwise
+    // right at the stop again.
+    void letSoundRunPastStop(bool runOn);
     // It has a stop to wait at for the loop (standing, it waits for its
     // table's start instead); it waits there now.
     bool hasStop() const;
@@ -126,6 +130,10 @@ public:
     // cells all wait for it would stand still for good. It plays on; its
     // next seek is a real one. Whether it let go.
     bool letGoOfOverdueStop();
+    // The moment on the system clock its playing time line reaches filmNs
+    // of the film's time: where its table loops. None off a playing line,
+    // or while a rate change is on its way to the streams.
+    std::optional<GstClockTime> lineReachesAt(gint64 filmNs);
     // Starts its seeks' time lines on `line`, that of its table
     // (TableSession.h); otherwise that of the graphs outside any table.
     void shareTimeLine(std::shared_ptr<SharedTimeLine> line);

@@ -24,6 +24,7 @@ namespace {
 using table_timing::DefaultHalfFrameNs;
 using table_timing::GoOnWhileSeekingWithinNs;
 using table_timing::OverdueStopNs;
+using table_timing::SoundPastStopsNs;
 
 // A cell of a table that cannot afford the run-up from the key frame before
 // its target lands on that key frame (StartGate.cpp).
@@ -48,6 +49,8 @@ std::shared_ptr<PlaybackHold> PlaybinPipeline::holdRef()
         // A cell whose decoder skipped to a key frame past its stop shows it
         // while its stretch plays rather than standing still until the loop.
         hold_->showHeldPictureEarly(videoSink_->sink(), showAtOnce());
+        // Its sound runs on past the stop when a loop on its moment is near.
+        hold_->runOnPastStops(soundInput_, SoundPastStopsNs);
     }
     return hold_;
 }
@@ -398,10 +401,31 @@ void PlaybinPipeline::stopStanding()
     holdAtStop(true);
 }
 
+std::optional<GstClockTime> PlaybinPipeline::lineReachesAt(gint64 filmNs)
+{
+    if (!rendered() || line_ != PipelineLine::Playing || rateSwitch_->pending())
+        return std::nullopt;
+    const GstClockTime running = runningOnLine(streamNsOfFilmNs(filmNs));
+    if (!GST_CLOCK_TIME_IS_VALID(running))
+        return std::nullopt;
+    return base_ + running;
+}
+
 void PlaybinPipeline::shareTimeLine(std::shared_ptr<SharedTimeLine> line)
 {
     if (line)
         timeLine_ = std::move(line);
+}
+
+void PlaybinPipeline::letSoundRunPastStop(bool runOn)
+{
+    // A stop still to be placed after a seek stays as it was asked.
+    if (!hasStop() || !hold_ || !allSeeksMade())
+        return;
+    if (runOn)
+        hold_->holdBeforeRunningOn(*stopNs_);
+    else
+        hold_->holdBefore(stopNs_);
 }
 
 bool PlaybinPipeline::hasStop() const

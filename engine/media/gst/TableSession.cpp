@@ -16,6 +16,8 @@
 namespace {
 
 using table_timing::GateCheckEvery;
+using table_timing::LoopLeadNs;
+using table_timing::SoundPastStopsNs;
 using table_timing::OverdueCheckEvery;
 using Clock = std::chrono::steady_clock;
 
@@ -24,7 +26,7 @@ long long servedWithoutSeeking = 0;
 } // namespace
 
 TableSession::TableSession(QString file, const QObject *owner)
-    : file_(std::move(file)), owner_(owner), line_(SharedTimeLine::Make())
+    : file_(std::move(file)), owner_(owner), line_(SharedTimeLine::Make()), loop_([this] { loopNow(); })
 {
 }
 
@@ -143,6 +145,7 @@ void TableSession::dropSpare()
 void TableSession::leave(RelayGraph &graph)
 {
     dropSpare();
+    loop_.forget();
     std::erase_if(batch_, [&graph](const Entry &e) { return e.graph == &graph; });
     // Its pipeline may go with it: the gate lets go of it first.
     if (std::erase(cells_, &graph) != 0)
@@ -195,6 +198,9 @@ void TableSession::endBatch()
     if (plan.loops)
         enter(TablePhase::Looping);
     apply(batch, plan);
+    // The batch placed every stop anew.
+    soundsRunOn_ = false;
+    learnLoop(batch, plan);
     enter(gate_.open() ? TablePhase::Landing : TablePhase::Playing);
     schedule();
 }
@@ -282,6 +288,73 @@ void TableSession::apply(const std::vector<Entry> &batch, const TablePlan &plan)
     }
 }
 
+void TableSession::learnLoop(const std::vector<Entry> &batch, const TablePlan &plan)
+{
+    // Only a batch that sought every cell tells where all of them go.
+    if (!plan.isTable || batch.size() != cells_.size()) {
+        loop_.forget();
+        return;
+    }
+    std::vector<RelayGraph *> graphs;
+    std::vector<gint64> asked;
+    for (const Entry &e : batch) {
+        graphs.push_back(e.graph);
+        asked.push_back(e.askedNs);
+    }
+    loop_.learn(graphs, asked);
+}
+
+std::optional<GstClockTime> TableSession::loopMoment()
+{
+    if (!batch_.empty() || endQueued_ || gate_.open() || !loop_.knowsEvery(cells_.size()))
+        return std::nullopt;
+    if (phase_ != TablePhase::Playing && phase_ != TablePhase::AtTheStops)
+        return std::nullopt;
+    PlaybinPipeline &last = *loop_.lastCell()->relayPipeline();
+    bool ready = true;
+    forEachPipeline([&](PlaybinPipeline &pipeline) {
+        ready = ready && pipeline.inRelay() && pipeline.playing() && !pipeline.standing() &&
+                pipeline.rate() == last.rate();
+    });
+    gint64 end = 0;
+    if (!ready || FAILED(last.durationNs(end)) || end <= 0)
+        return std::nullopt;
+    return last.lineReachesAt(end);
+}
+
+void TableSession::loopNow()
+{
+    const std::optional<GstClockTime> moment = loopMoment();
+    if (!moment) {
+        schedule();
+        return;
+    }
+    const GstClockTime now = SystemClockNow();
+    if (now + LoopLeadNs + GST_MSECOND < *moment) {
+        // Near: the sound goes on past the stops into the loop. (Early: the
+        // time line moved since the timer was set.)
+        if (now + SoundPastStopsNs + GST_MSECOND >= *moment)
+            letSoundsRunOn(true);
+        schedule();
+        return;
+    }
+    // Late by more than half a frame (a busy GUI thread), the next round
+    // starts now, as a loop the window makes does; otherwise on the moment,
+    // so the pipelines handed on keep their clocks.
+    const GstClockTime half = static_cast<GstClockTime>(loop_.lastCell()->relayPipeline()->halfFrameNs());
+    if (!line_->startAt(now > *moment + half ? now : *moment))
+        return; // seeks made this turn already: their batch decides
+    for (const TableLoop::Target &target : loop_.targets())
+        seek(*target.graph, target.ns);
+}
+
+void TableSession::letSoundsRunOn(bool runOn)
+{
+    if (std::exchange(soundsRunOn_, runOn) == runOn)
+        return;
+    forEachPipeline([runOn](PlaybinPipeline &pipeline) { pipeline.letSoundRunPastStop(runOn); });
+}
+
 void TableSession::look()
 {
     const Clock::time_point now = Clock::now();
@@ -322,6 +395,12 @@ bool TableSession::anyCellHasStop() const
 
 void TableSession::schedule()
 {
+    const std::optional<GstClockTime> moment = loopMoment();
+    // No loop coming on its moment (paused, seeks under way): the sound is
+    // held at the stops again.
+    if (!moment && batch_.empty())
+        letSoundsRunOn(false);
+    loop_.arm(moment);
     if (!timer_ && QCoreApplication::instance()) {
         timer_ = std::make_unique<QTimer>();
         QObject::connect(timer_.get(), &QTimer::timeout, [this] { look(); });

@@ -5,7 +5,8 @@
 // start together once all have landed. The session owns what that takes:
 // the batch of seeks made before the event loop runs again, the time line
 // they share, the spare, the start gate and the watch for overdue stops,
-// all looked after on one timer. Its phase (TablePhase.h) changes in one
+// all looked after on one timer, and the loop it makes itself when the
+// film's end comes (TableLoop.h), on a timer of its own. Its phase (TablePhase.h) changes in one
 // function, which logs it.
 //
 // The decision at the batch's end is PlanTable (RelayPlan.h, pure); the
@@ -21,6 +22,7 @@
 #include "engine/media/gst/LoopSpare.h"
 #include "engine/media/gst/RelayPlan.h"
 #include "engine/media/gst/StartGate.h"
+#include "engine/media/gst/TableLoop.h"
 #include "engine/media/gst/TablePhase.h"
 
 #include <gst/gst.h>
@@ -98,9 +100,23 @@ private:
     // Carries the plan out: hands the pipelines over, seeks, sets the stops,
     // starts the cells and aims the spare.
     void apply(const std::vector<Entry> &batch, const TablePlan &plan);
+    // Where each cell goes when the table loops itself, from a batch that
+    // sought them all.
+    void learnLoop(const std::vector<Entry> &batch, const TablePlan &plan);
     // The timer's turn: the start gate, then the stops.
     void look();
     void lookAtStops(std::chrono::steady_clock::time_point now);
+    // When the table loops, on the system clock: once its last cell's time
+    // line reaches the film's end. None while it cannot loop itself (a
+    // batch under way, cells landing, a cell paused, standing, at another
+    // rate or not in the relay, stops let go, cells it cannot place).
+    std::optional<GstClockTime> loopMoment();
+    // The loop's moment has come: every cell seeks back, as the window's
+    // rewind seeks it, on a time line that starts at the moment.
+    void loopNow();
+    // The cells' sounds run on past their stops into a loop on its moment,
+    // or are held at the stops again.
+    void letSoundsRunOn(bool runOn);
     bool anyCellHasStop() const;
     // Runs the timer as often as the table needs, or stops it.
     void schedule();
@@ -121,6 +137,8 @@ private:
     std::shared_ptr<SharedTimeLine> line_;
     LoopSpare spare_;
     StartGate gate_;
+    TableLoop loop_;
+    bool soundsRunOn_ = false;
     std::chrono::steady_clock::time_point stopsLookedAt_;
     std::unique_ptr<QTimer> timer_;
 };

@@ -1,0 +1,204 @@
+// A real table looping through a film of time codes and a steady tone, as
+// a user watches and hears it: the main window, its 200 ms tick, a sound
+// server's null sink. At the loop the table goes on without a pause: every
+// cell shows the frame its time line is at through the loop, none stands
+// still for more than a frame or two, the table's time line is where it
+// would have been without a loop, and the sink never falls silent.
+#include "engine/media/video/VideoWindow.h"
+#include "tests/media/TableOnSoundServer.h"
+#include "tests/support/TimeCodeFrames.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int Fps = 25;
+// 3 x 3 cells of 1.33 s: a loop every 6.67 ticks of the window's 200 ms
+// timer, so a loop the tick made would come at a different lateness each
+// time (0 to 200 ms).
+constexpr int Side = 3;
+constexpr int FilmSeconds = 12;
+constexpr double Stretch = static_cast<double>(FilmSeconds) / (Side * Side);
+constexpr int MonitorRate = 48000;
+// -80 dBFS of a signed 16-bit sample.
+constexpr int SilentBelow = 4;
+
+// The longest run of digital silence in raw stereo samples, in seconds.
+double LongestSilence(const QByteArray &raw)
+{
+    const std::size_t frames = static_cast<std::size_t>(raw.size()) / 4;
+    std::size_t run = 0, longest = 0;
+    for (std::size_t k = 0; k < frames; ++k) {
+        bool silent = true;
+        for (int c = 0; c < 2; ++c) {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, raw.constData() + 4 * k + 2 * c, 2);
+            silent = silent && std::abs(static_cast<int>(sample)) < SilentBelow;
+        }
+        run = silent ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return static_cast<double>(longest) / MonitorRate;
+}
+
+// What one cell showed: the frame number and when it was first seen.
+struct Shown {
+    double at;
+    int frame;
+};
+
+// How far into its stretch a frame shown by cell i is, in seconds.
+double IntoStretch(int cell, int frame)
+{
+    return (frame + 0.5) / Fps - cell * Stretch;
+}
+
+// How far a shown frame is behind the one due on a time line started at
+// `origin` (seconds), in frames, around the stretch (ahead: negative).
+double FramesBehind(int cell, const Shown &s, double origin)
+{
+    const double due = std::fmod(s.at - origin, Stretch);
+    return std::remainder(due - IntoStretch(cell, s.frame), Stretch) * Fps;
+}
+
+class TableLoop : public TableOnSoundServer {
+protected:
+    void OpenTable()
+    {
+        TableOnSoundServer::OpenTable(Side, ClipPath(TimeCode::Recipe(Fps, FilmSeconds, Fps)));
+        if (HasFatalFailure())
+            return;
+        for (int i = 0; i < player.ITEMS; ++i) {
+            for (VideoWindow *w : form->Panel1->findChildren<VideoWindow *>()) {
+                if (w->geometry().topLeft() == QPoint(player._Left[i], player._Top[i]))
+                    windows_.push_back(w);
+            }
+        }
+        ASSERT_EQ(windows_.size(), static_cast<std::size_t>(player.ITEMS));
+    }
+
+    // Watches every cell's picture and listens to the sink for `span`.
+    void WatchAndListen(std::chrono::milliseconds span)
+    {
+        shown_.assign(windows_.size(), {});
+        QElapsedTimer clock;
+        clock.start();
+        QTimer sample;
+        sample.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&sample, &QTimer::timeout, [&] {
+            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            for (std::size_t i = 0; i < windows_.size(); ++i) {
+                const QImage frame = windows_[i]->frame();
+                if (frame.isNull())
+                    continue;
+                const int n = TimeCode::ReadFrameNumber(frame, frame.rect(), TimeCode::BitsFor(Fps * FilmSeconds));
+                if (shown_[i].empty() || shown_[i].back().frame != n)
+                    shown_[i].push_back({now, n});
+            }
+        });
+        sample.start(5);
+        heard_ = RecordNullSink(server_->Address(), MonitorRate, span);
+        watched_ = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+
+    // The moments cell 0 went back to the film's start.
+    std::vector<double> Loops() const
+    {
+        std::vector<double> loops;
+        for (std::size_t k = 1; k < shown_[0].size(); ++k) {
+            if (shown_[0][k].frame < shown_[0][k - 1].frame - Stretch * Fps / 2)
+                loops.push_back(shown_[0][k].at);
+        }
+        return loops;
+    }
+
+    // The table's time line read off the pictures in [from, to): when the
+    // pictures seen there say every cell's stretch began (the median).
+    double OriginWithin(double from, double to) const
+    {
+        std::vector<double> origins;
+        for (std::size_t i = 0; i < shown_.size(); ++i) {
+            for (const Shown &s : shown_[i]) {
+                const double into = IntoStretch(static_cast<int>(i), s.frame);
+                if (s.at >= from && s.at < to && into >= 0.0 && into < Stretch)
+                    origins.push_back(s.at - into);
+            }
+        }
+        if (origins.empty())
+            return NAN;
+        // One stretch apart are the same line: fold them onto the first.
+        const double first = origins.front();
+        for (double &o : origins)
+            o = first + std::remainder(o - first, Stretch);
+        std::sort(origins.begin(), origins.end());
+        return origins[origins.size() / 2];
+    }
+
+    std::vector<VideoWindow *> windows_;
+    std::vector<std::vector<Shown>> shown_;
+    QByteArray heard_;
+    double watched_ = 0.0; // seconds
+};
+
+TEST_F(TableLoop, TheFilmGoesOnThroughTheLoopInPictureAndSound)
+{
+    OpenTable();
+    ASSERT_FALSE(HasFatalFailure());
+    // The table has landed and plays before it is watched.
+    ProcessEventsFor(1500ms);
+    WatchAndListen(7s);
+
+    // Each with the pictures of a stretch before and after it.
+    std::vector<double> loops = Loops();
+    std::erase_if(loops, [this](double loop) { return loop < 1.0 || loop > watched_ - 1.0; });
+    ASSERT_GE(loops.size(), 3u) << "the table did not loop";
+    const double frame = 1.0 / Fps;
+
+    // The line before the first loop and after the last agree to a frame:
+    // no loop came late, nor early.
+    const double before = OriginWithin(loops.front() - 0.9, loops.front() - 0.1);
+    const double after = OriginWithin(loops.back() + 0.1, loops.back() + 0.9);
+    const double drift = std::remainder(after - before, Stretch);
+    std::cout << "line moved " << drift * 1000.0 << " ms over " << loops.size() << " loops\n";
+    EXPECT_LE(std::abs(drift), frame);
+
+    // Around each loop, every cell shows the frame due on that line, a
+    // frame or two behind at most (a picture is painted once the event
+    // loop runs), and none stands still longer than two frames.
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        double worstBehind = 0.0;
+        double longestStill = 0.0;
+        for (const double loop : loops) {
+            for (std::size_t k = 0; k < shown_[i].size(); ++k) {
+                const Shown &s = shown_[i][k];
+                if (s.at < loop - 0.3 || s.at > loop + 0.3)
+                    continue;
+                worstBehind = std::max(worstBehind, std::abs(FramesBehind(static_cast<int>(i), s, before)));
+                if (k + 1 < shown_[i].size())
+                    longestStill = std::max(longestStill, shown_[i][k + 1].at - s.at);
+            }
+        }
+        EXPECT_LE(worstBehind, 2.5) << "cell " << i;
+        EXPECT_LE(longestStill, 2.5 * frame) << "cell " << i;
+    }
+
+    // The tone goes on through every loop.
+    ASSERT_GT(heard_.size(), MonitorRate * 4) << "the monitor gave nothing";
+    const double silence = LongestSilence(heard_.mid(MonitorRate * 4 / 2)); // the recorder's own start
+    std::cout << "longest silence " << silence * 1000.0 << " ms\n";
+    EXPECT_LE(silence, 0.020);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 // still for more than a frame or two, the table's time line is where it
 // would have been without a loop, and the sink never falls silent.
 #include "engine/media/video/VideoWindow.h"
+#include "engine/Truncate.h"
 #include "tests/media/TableOnSoundServer.h"
 #include "tests/support/TimeCodeFrames.h"
 
@@ -89,6 +90,42 @@ protected:
         ASSERT_EQ(windows_.size(), static_cast<std::size_t>(player.ITEMS));
     }
 
+    // The frame number a cell shows now; -1 before any picture.
+    int ShownBy(std::size_t cell) const
+    {
+        const QImage frame = windows_[cell]->frame();
+        return frame.isNull() ? -1 : TimeCode::ReadFrameNumber(frame, frame.rect(), TimeCode::BitsFor(Fps * FilmSeconds));
+    }
+
+    // Every cell shows the frame due on the line the pictures showed before
+    // the loop, around it, and none stands still for more than a frame or
+    // two (a picture is painted once the event loop runs).
+    void ExpectInStepThrough(double loop, double origin) const
+    {
+        const double frame = 1.0 / Fps;
+        for (std::size_t i = 0; i < shown_.size(); ++i) {
+            double worstBehind = 0.0, longestStill = 0.0;
+            for (std::size_t k = 0; k < shown_[i].size(); ++k) {
+                const Shown &s = shown_[i][k];
+                if (s.at < loop - 0.3 || s.at > loop + 0.3)
+                    continue;
+                worstBehind = std::max(worstBehind, std::abs(FramesBehind(static_cast<int>(i), s, origin)));
+                if (k + 1 < shown_[i].size())
+                    longestStill = std::max(longestStill, shown_[i][k + 1].at - s.at);
+            }
+            EXPECT_LE(worstBehind, 2.5) << "cell " << i << ", loop at " << loop << " s";
+            EXPECT_LE(longestStill, 2.5 * frame) << "cell " << i << ", loop at " << loop << " s";
+        }
+    }
+
+    // The line after a loop is the line before it, to a frame.
+    void ExpectLineKept(double before, double after, const char *what) const
+    {
+        const double drift = std::remainder(after - before, Stretch);
+        std::cout << what << ": the line moved " << drift * 1000.0 << " ms\n";
+        EXPECT_LE(std::abs(drift), 1.0 / Fps) << what;
+    }
+
     // Watches every cell's picture and listens to the sink for `span`.
     void WatchAndListen(std::chrono::milliseconds span)
     {
@@ -100,11 +137,8 @@ protected:
         QObject::connect(&sample, &QTimer::timeout, [&] {
             const double now = static_cast<double>(clock.nsecsElapsed()) / 1e9;
             for (std::size_t i = 0; i < windows_.size(); ++i) {
-                const QImage frame = windows_[i]->frame();
-                if (frame.isNull())
-                    continue;
-                const int n = TimeCode::ReadFrameNumber(frame, frame.rect(), TimeCode::BitsFor(Fps * FilmSeconds));
-                if (shown_[i].empty() || shown_[i].back().frame != n)
+                const int n = ShownBy(i);
+                if (n >= 0 && (shown_[i].empty() || shown_[i].back().frame != n))
                     shown_[i].push_back({now, n});
             }
         });
@@ -164,41 +198,47 @@ TEST_F(TableLoop, TheFilmGoesOnThroughTheLoopInPictureAndSound)
     std::vector<double> loops = Loops();
     std::erase_if(loops, [this](double loop) { return loop < 1.0 || loop > watched_ - 1.0; });
     ASSERT_GE(loops.size(), 3u) << "the table did not loop";
-    const double frame = 1.0 / Fps;
-
-    // The line before the first loop and after the last agree to a frame:
-    // no loop came late, nor early.
+    // No loop came late, nor early: the line keeps to its first.
     const double before = OriginWithin(loops.front() - 0.9, loops.front() - 0.1);
-    const double after = OriginWithin(loops.back() + 0.1, loops.back() + 0.9);
-    const double drift = std::remainder(after - before, Stretch);
-    std::cout << "line moved " << drift * 1000.0 << " ms over " << loops.size() << " loops\n";
-    EXPECT_LE(std::abs(drift), frame);
-
-    // Around each loop, every cell shows the frame due on that line, a
-    // frame or two behind at most (a picture is painted once the event
-    // loop runs), and none stands still longer than two frames.
-    for (std::size_t i = 0; i < shown_.size(); ++i) {
-        double worstBehind = 0.0;
-        double longestStill = 0.0;
-        for (const double loop : loops) {
-            for (std::size_t k = 0; k < shown_[i].size(); ++k) {
-                const Shown &s = shown_[i][k];
-                if (s.at < loop - 0.3 || s.at > loop + 0.3)
-                    continue;
-                worstBehind = std::max(worstBehind, std::abs(FramesBehind(static_cast<int>(i), s, before)));
-                if (k + 1 < shown_[i].size())
-                    longestStill = std::max(longestStill, shown_[i][k + 1].at - s.at);
-            }
-        }
-        EXPECT_LE(worstBehind, 2.5) << "cell " << i;
-        EXPECT_LE(longestStill, 2.5 * frame) << "cell " << i;
-    }
+    ExpectLineKept(before, OriginWithin(loops.back() + 0.1, loops.back() + 0.9), "over the loops");
+    for (const double loop : loops)
+        ExpectInStepThrough(loop, before);
 
     // The tone goes on through every loop.
     ASSERT_GT(heard_.size(), MonitorRate * 4) << "the monitor gave nothing";
     const double silence = LongestSilence(heard_.mid(MonitorRate * 4 / 2)); // the recorder's own start
     std::cout << "longest silence " << silence * 1000.0 << " ms\n";
     EXPECT_LE(silence, 0.020);
+}
+
+// Paused half a second before a loop, the table stands; played again, it
+// goes on from there and loops on the moment its line gives, in step.
+TEST_F(TableLoop, APauseJustBeforeTheLoopKeepsTheTableInStep)
+{
+    OpenTable();
+    ASSERT_FALSE(HasFatalFailure());
+    ProcessEventsFor(1500ms);
+    const int stop = TruncToInt(Stretch * Fps);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const int n = ShownBy(0);
+            return n >= stop - 12 && n < stop - 8;
+        },
+        10s));
+    form->Pause1Click();
+    ProcessEventsFor(1s);
+    QTimer::singleShot(300ms, form.get(), [this] { form->Play1Click(); });
+    WatchAndListen(2500ms);
+
+    std::vector<double> loops = Loops();
+    ASSERT_FALSE(loops.empty()) << "the table did not loop after the pause";
+    const double loop = loops.front();
+    // Played at 0.3 s, a third of a second on its line from the loop.
+    EXPECT_GT(loop, 0.45);
+    EXPECT_LT(loop, 1.0);
+    const double before = OriginWithin(0.4, loop - 0.05);
+    ExpectLineKept(before, OriginWithin(loop + 0.1, loop + 0.9), "after the pause");
+    ExpectInStepThrough(loop, before);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 namespace {
 
 using table_timing::GateCheckEvery;
+using table_timing::LoopLateAtMostNs;
 using table_timing::LoopLeadNs;
 using table_timing::SoundPastStopsNs;
 using table_timing::OverdueCheckEvery;
@@ -123,6 +125,9 @@ std::optional<gint64> TableSession::waitingTargetNs(const RelayGraph &graph) con
 
 void TableSession::settle(RelayGraph &graph)
 {
+    // The graph is about to run, pause or change its rate: the loop's
+    // moment changes with it.
+    scheduleSoon();
     Entry *entry = find(graph);
     if (!entry || !entry->waiting)
         return;
@@ -313,28 +318,37 @@ std::optional<GstClockTime> TableSession::loopMoment()
     PlaybinPipeline &last = *loop_.lastCell()->relayPipeline();
     bool ready = true;
     forEachPipeline([&](PlaybinPipeline &pipeline) {
-        ready = ready && pipeline.inRelay() && pipeline.playing() && !pipeline.standing() &&
+        // A cell whose data ended before its stretch did, or that failed,
+        // is sought afresh at the window's loop, as it always was.
+        const PipelinePhase phase = pipeline.phase();
+        const bool streams = phase == PipelinePhase::Landed || phase == PipelinePhase::Seeking ||
+                             (&pipeline == &last && phase == PipelinePhase::DataEnded);
+        ready = ready && streams && pipeline.inRelay() && pipeline.playing() && !pipeline.standing() &&
                 pipeline.rate() == last.rate();
     });
     gint64 end = 0;
     if (!ready || FAILED(last.durationNs(end)) || end <= 0)
         return std::nullopt;
-    return last.lineReachesAt(end);
+    const std::optional<GstClockTime> moment = last.lineReachesAt(end);
+    if (!moment)
+        return std::nullopt;
+    // A moment long past is the window's to loop at its tick; one at or
+    // before the last loop's is where a line stands that did not move on
+    // from it (a failed cell's): looping there again would only seek the
+    // cells over and over.
+    const GstClockTime half = static_cast<GstClockTime>(last.halfFrameNs());
+    if (*moment + LoopLateAtMostNs < SystemClockNow() || (loopedAt_ && *moment <= *loopedAt_ + half))
+        return std::nullopt;
+    return moment;
 }
 
 void TableSession::loopNow()
 {
     const std::optional<GstClockTime> moment = loopMoment();
-    if (!moment) {
-        schedule();
-        return;
-    }
     const GstClockTime now = SystemClockNow();
-    if (now + LoopLeadNs + GST_MSECOND < *moment) {
-        // Near: the sound goes on past the stops into the loop. (Early: the
-        // time line moved since the timer was set.)
-        if (now + SoundPastStopsNs + GST_MSECOND >= *moment)
-            letSoundsRunOn(true);
+    // Not yet, or not at all: the sound goes on past the stops once the loop
+    // is near. (Early: the time line moved since the timer was set.)
+    if (!moment || now + LoopLeadNs + GST_MSECOND < *moment) {
         schedule();
         return;
     }
@@ -344,6 +358,7 @@ void TableSession::loopNow()
     const GstClockTime half = static_cast<GstClockTime>(loop_.lastCell()->relayPipeline()->halfFrameNs());
     if (!line_->startAt(now > *moment + half ? now : *moment))
         return; // seeks made this turn already: their batch decides
+    loopedAt_ = moment;
     for (const TableLoop::Target &target : loop_.targets())
         seek(*target.graph, target.ns);
 }
@@ -393,12 +408,30 @@ bool TableSession::anyCellHasStop() const
     return any;
 }
 
+void TableSession::scheduleSoon()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || std::exchange(scheduleQueued_, true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [session = weak_from_this()] {
+            if (const std::shared_ptr<TableSession> alive = session.lock()) {
+                alive->scheduleQueued_ = false;
+                alive->schedule();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void TableSession::schedule()
 {
     const std::optional<GstClockTime> moment = loopMoment();
-    // No loop coming on its moment (paused, seeks under way): the sound is
-    // held at the stops again.
-    if (!moment && batch_.empty())
+    // A loop near on its moment: the sound runs on past the stops into it.
+    // None coming (paused, seeks under way): held at the stops again.
+    if (moment && SystemClockNow() + SoundPastStopsNs + GST_MSECOND >= *moment)
+        letSoundsRunOn(true);
+    else if (!moment && batch_.empty())
         letSoundsRunOn(false);
     loop_.arm(moment);
     if (!timer_ && QCoreApplication::instance()) {

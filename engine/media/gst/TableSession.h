@@ -120,6 +120,9 @@ private:
     bool anyCellHasStop() const;
     // Runs the timer as often as the table needs, or stops it.
     void schedule();
+    // Once the event loop runs again (the cells' runs and pauses made now
+    // are all made by then).
+    void scheduleSoon();
 
     QString file_;
     const QObject *owner_ = nullptr;
@@ -139,6 +142,9 @@ private:
     StartGate gate_;
     TableLoop loop_;
     bool soundsRunOn_ = false;
+    // The moment of the last loop the session made itself.
+    std::optional<GstClockTime> loopedAt_;
+    bool scheduleQueued_ = false;
     std::chrono::steady_clock::time_point stopsLookedAt_;
     std::unique_ptr<QTimer> timer_;
 };

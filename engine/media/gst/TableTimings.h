@@ -55,6 +55,10 @@ inline constexpr gint64 GoOnWhileSeekingWithinNs = 2 * GST_SECOND;
 // within half a frame (8 ms at 60 frames/s) of its stop stands there.
 inline constexpr GstClockTime LoopLeadNs = 3 * GST_MSECOND;
 
+// A loop whose moment passed longer ago than this (a GUI thread busy that
+// long) is left to the window's tick, as before the table looped itself.
+inline constexpr GstClockTime LoopLateAtMostNs = 500 * GST_MSECOND;
+
 // A cell's sound runs on this far past its stop before it is held (its
 // picture is held at the stop): the sound sink hands its buffers to the
 // server up to 400 ms ahead of what is heard (a 200 ms ring of 40 ms steps,

@@ -91,7 +91,7 @@ PlaybackHold::PlaybackHold(const std::vector<std::shared_ptr<SinkInputWatch>> &i
 
 PlaybackHold::~PlaybackHold()
 {
-    setHold(Order{});
+    setHold(Order{}, false);
 }
 
 PlaybackHold::OrderRef PlaybackHold::ask(std::optional<gint64> ns, Past past, guint64 seek, bool runsOn)
@@ -107,7 +107,10 @@ void PlaybackHold::place(const OrderRef &order)
     std::lock_guard lock(setting_);
     if (!order || order != newest_)
         return;
-    setHold(*order);
+    // Letting the sound run on past a stop, or taking that back, leaves the
+    // picture held where it is: let go, a picture held at the stop would go
+    // through, and the next one play on past it.
+    setHold(*order, order->runsOn || (placed_ && placed_->runsOn));
     placed_ = order;
 }
 
@@ -121,13 +124,16 @@ bool PlaybackHold::heldAtLanding(guint64 seek) const
     return held();
 }
 
-void PlaybackHold::setHold(const Order &order)
+void PlaybackHold::setHold(const Order &order, bool keepUnmoved)
 {
     const std::optional<gint64> ns = order.ns;
     for (const std::shared_ptr<Input> &input : inputs_) {
         {
             std::lock_guard lock(input->mutex);
-            input->holdNs = !ns ? -1 : order.runsOn ? *ns + input->pastStopsNs : *ns;
+            const gint64 holdNs = !ns ? -1 : order.runsOn ? *ns + input->pastStopsNs : *ns;
+            if (keepUnmoved && holdNs == input->holdNs && order.past == input->past)
+                continue;
+            input->holdNs = holdNs;
             input->past = order.past;
             input->held = false;
         }

@@ -102,7 +102,8 @@ public:
     struct Input;
 
 private:
-    void setHold(const Order &order);
+    // keepUnmoved: an input whose hold stays where it is keeps it as it is.
+    void setHold(const Order &order, bool keepUnmoved);
 
     std::vector<std::shared_ptr<SinkInputWatch>> watches_;
     std::vector<std::shared_ptr<Input>> inputs_;

@@ -19,8 +19,8 @@ namespace {
 using table_timing::GateCheckEvery;
 using table_timing::LoopLateAtMostNs;
 using table_timing::LoopLeadNs;
-using table_timing::SoundPastStopsNs;
 using table_timing::OverdueCheckEvery;
+using table_timing::SoundPastStopsNs;
 using Clock = std::chrono::steady_clock;
 
 long long servedWithoutSeeking = 0;

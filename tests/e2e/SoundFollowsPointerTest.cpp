@@ -49,8 +49,8 @@ std::optional<std::map<int, bool>> HeardStreams(const QString &server)
 }
 
 // The streams heard, once there are at least `streams`. A table may hold
-// a spare stream besides its cells' (it waits, without sound, to take a
-// cell's place at the loop), at a level of its own.
+// a spare stream besides its cells' (it waits to take a cell's place at
+// the loop), silent like every cell but the chosen one.
 std::optional<std::set<int>> LoudStreams(const QString &server, std::size_t streams)
 {
     const std::optional<std::map<int, bool>> heard = HeardStreams(server);
@@ -105,8 +105,8 @@ TEST_F(SoundFollowsPointer, FromCellToCellAsThePointerMoves)
     QCursor::setPos(CellOnScreen(0));
 
     std::optional<std::set<int>> loud;
-    ASSERT_TRUE(PollUntil([&] { return (loud = LoudStreams(server_.Address(), cells)) && !loud->empty(); }))
-        << "no stream heard among " << cells;
+    ASSERT_TRUE(PollUntil([&] { return (loud = LoudStreams(server_.Address(), cells)) && loud->size() == 1; }))
+        << (loud ? loud->size() : 0) << " streams heard among " << cells << ", not one";
 
     for (int cell : {4, 8, 2, 6, 0}) {
         const std::set<int> before = *loud;
@@ -121,6 +121,7 @@ TEST_F(SoundFollowsPointer, FromCellToCellAsThePointerMoves)
             10s))
             << "cell " << cell << " did not take the sound over";
         std::cout << "cell " << cell << " heard at the server " << taken.elapsed() << " ms after the pointer moved\n";
+        EXPECT_EQ(loud ? loud->size() : 0, 1u) << "streams heard with the pointer on cell " << cell;
         EXPECT_EQ(player.SoundCell, cell);
         if (!loud)
             loud = before;

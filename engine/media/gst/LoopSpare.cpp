@@ -3,6 +3,14 @@
 #include "engine/media/gst/PlaybinPipeline.h"
 #include "engine/media/video/FrameMailbox.h"
 
+namespace {
+
+// A spare belongs to no cell, so nobody hears it: its stream waits silent at
+// the server, and the cell that takes it gives it its level.
+constexpr double SpareLevel = 0.0;
+
+} // namespace
+
 LoopSpare::LoopSpare() = default;
 LoopSpare::~LoopSpare() = default;
 
@@ -28,6 +36,7 @@ void LoopSpare::aimAt(gint64 ns, double rate, std::unique_ptr<PlaybinPipeline> l
     if (leftOver) {
         // Freed of its stretch; its window already shows another pipeline.
         leftOver->leaveRelay();
+        leftOver->setSoundLevel(SpareLevel);
         pipeline_ = std::move(leftOver);
         sendToWait(ns, rate);
         return;
@@ -47,6 +56,7 @@ void LoopSpare::ensure(const QString &file, const std::shared_ptr<SharedTimeLine
     auto pipeline = std::make_unique<PlaybinPipeline>(std::make_shared<FrameMailbox>());
     pipeline->shareTimeLine(line);
     pipeline->setFrameSize(frameSize);
+    pipeline->setSoundLevel(SpareLevel);
     if (FAILED(pipeline->render(file)))
         return;
     pipeline_ = std::move(pipeline);

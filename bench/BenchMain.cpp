@@ -213,7 +213,10 @@ int runParent(int argc, char **argv)
         "moment the table's time line gives them (the line read off the pictures before the loop;\n"
         "target: one frame); loop_silence_max_ms is the longest digital silence (below -80 dBFS)\n"
         "on the sound sink's monitor within 1 s of a loop (target: 20 ms), silence_max_ms the\n"
-        "longest over the whole row."));
+        "longest over the whole row.\n"
+        "At the opening: open_after_first_ms is how long the opening held the GUI thread after the\n"
+        "first cell's preroll; late_after_first_preroll_ms is Timer1's longest lateness from then\n"
+        "until every cell painted a picture (target on the 4K film's 6x6: 100 ms)."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print the results as JSON.")});
     parser.addOption({QStringLiteral("clips"), QStringLiteral("Folder for the generated clips."),

@@ -46,6 +46,23 @@ protected:
     }
 };
 
+// When the first cell's preroll is over: its video window is made right
+// after its render, and the cells' owner hears of the new child at once,
+// while the opening still holds the GUI thread. From then on the window
+// waits only on the rest of the opening.
+class FirstCellRecorder : public QObject {
+public:
+    std::optional<double> firstAt;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && !firstAt)
+            firstAt = MonotonicSeconds();
+        return false;
+    }
+};
+
 // The moments each cell's window paints a new picture, with the picture's
 // place in the film, seen as the paint event arrives.
 class PaintRecorder : public QObject {
@@ -392,10 +409,18 @@ QJsonObject RunTable(const TableRunSettings &settings)
     SinkSilence silence;
     const double cpuBeforeOpen = ProcessCpuSeconds();
     const double memoryBeforeOpen = PeakResidentMegabytes();
+    FirstCellRecorder firstCell;
+    form.Panel1->installEventFilter(&firstCell);
+    TickRecorder openingTicks;
+    form.Timer1->installEventFilter(&openingTicks);
     const double openStart = MonotonicSeconds();
     form.ListBox1DblClick();
     const double opened = MonotonicSeconds();
+    form.Panel1->removeEventFilter(&firstCell);
+    openingTicks.recording = true;
     out[QStringLiteral("open_s")] = opened - openStart;
+    out[QStringLiteral("open_after_first_ms")] =
+        firstCell.firstAt ? QJsonValue((opened - *firstCell.firstAt) * 1000.0) : QJsonValue();
     out[QStringLiteral("open_cpu_s")] = ProcessCpuSeconds() - cpuBeforeOpen;
     if (!player.OPENED) {
         out[QStringLiteral("error")] = QStringLiteral("the table did not open: ") + messages.join(QLatin1Char(' '));
@@ -419,6 +444,15 @@ QJsonObject RunTable(const TableRunSettings &settings)
     while (!allShown() && MonotonicSeconds() < opened + LongestWait)
         RunEventsFor(0.01);
     out[QStringLiteral("all_shown_s")] = allShown() ? MonotonicSeconds() - openStart : -1.0;
+    // Timer1's lateness after the first cell's preroll: the rest of the
+    // opening holds the GUI thread at a stretch, then the ticks until every
+    // cell has painted may come late too.
+    openingTicks.recording = false;
+    form.Timer1->removeEventFilter(&openingTicks);
+    double lateOpening = firstCell.firstAt ? opened - *firstCell.firstAt : 0.0;
+    for (std::size_t k = 1; k < openingTicks.times.size(); ++k)
+        lateOpening = std::max(lateOpening, openingTicks.times[k] - openingTicks.times[k - 1] - TickInterval);
+    out[QStringLiteral("late_after_first_preroll_ms")] = lateOpening * 1000.0;
     loops.recording = true;
     const double allShownAt = MonotonicSeconds();
     const long long handedBefore = relay::SeeksServedWithoutSeeking();

@@ -4,6 +4,7 @@
 // may clip the mix, and every cell together must sound about as loud as one
 // cell alone. The film's sound differs from moment to moment, as a film's
 // does, so the cells' sounds add up as a real table's do.
+#include "engine/Truncate.h"
 #include "engine/VideoSlots.h"
 #include "tests/media/TableOnSoundServer.h"
 
@@ -72,6 +73,22 @@ protected:
     void OpenTable(int side, const ClipRecipe &recipe = MusicLevelMkvRecipe(FilmSeconds))
     {
         TableOnSoundServer::OpenTable(side, ClipPath(recipe));
+        // A big table on two cores stands until every cell has landed (its
+        // cells start together), silent meanwhile: the mix is heard from a
+        // table that plays.
+        ASSERT_TRUE(PollUntil([] { return EveryCellPlaysOn(0.5); }, 30s)) << "the table did not start";
+    }
+
+    // Every cell has played `seconds` of its stretch.
+    static bool EveryCellPlaysOn(double seconds)
+    {
+        const PlayerState &s = player;
+        for (int i = 0; i < s.ITEMS; ++i) {
+            LONGLONG p = 0;
+            if (FAILED(s.g_pSeek[i]->GetCurrentPosition(&p)) || UnitsToSeconds(p) < s.POSITION[i] + seconds)
+                return false;
+        }
+        return true;
     }
 
     Heard Listen(const char *what, std::chrono::milliseconds span = 4s)

@@ -3,7 +3,10 @@
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/gst/PipelineDescription.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -14,6 +17,47 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The turns of the GUI thread's event loop that workers wait for.
+struct EventLoopTurns {
+    std::mutex mutex;
+    std::condition_variable turned;
+    guint64 count = 0;
+    bool asked = false; // a call that counts the next turn is on its way
+};
+
+EventLoopTurns &eventLoopTurns()
+{
+    // Never destroyed: a worker thread may still wait during static
+    // destruction.
+    static EventLoopTurns *turns = new EventLoopTurns;
+    return *turns;
+}
+
+// The turn a worker waits to see pass; counted by a call queued on the
+// application, which runs once the loop goes on. None without an
+// application: then only the time limit counts.
+guint64 askForNextTurn()
+{
+    EventLoopTurns &turns = eventLoopTurns();
+    std::lock_guard lock(turns.mutex);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && !std::exchange(turns.asked, true)) {
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                EventLoopTurns &all = eventLoopTurns();
+                {
+                    std::lock_guard turned(all.mutex);
+                    ++all.count;
+                    all.asked = false;
+                }
+                all.turned.notify_all();
+            },
+            Qt::QueuedConnection);
+    }
+    return turns.count;
+}
 
 } // namespace
 
@@ -28,6 +72,14 @@ struct PipelineWorker::Queue {
     // Set while a job runs.
     std::optional<Clock::time_point> jobSince;
     GWeakRef pipeline;
+    // The jobs wait until the event loop's turn after `turn`, or until
+    // `until` (startAfterEventLoop); `startNow` ends the wait.
+    struct StartAfter {
+        guint64 turn;
+        Clock::time_point until;
+    };
+    std::optional<StartAfter> startAfter;
+    std::atomic<bool> startNow{false};
 
     Queue() { g_weak_ref_init(&pipeline, nullptr); }
     ~Queue() { g_weak_ref_clear(&pipeline); }
@@ -35,6 +87,7 @@ struct PipelineWorker::Queue {
     Queue &operator=(const Queue &) = delete;
 
     void drain();
+    void waitForTheStart();
 
     std::string describe()
     {
@@ -74,8 +127,23 @@ Running &runningWorkers()
 
 } // namespace
 
+void PipelineWorker::Queue::waitForTheStart()
+{
+    std::optional<StartAfter> wait;
+    {
+        std::lock_guard lock(mutex);
+        wait = std::exchange(startAfter, std::nullopt);
+    }
+    if (!wait)
+        return;
+    EventLoopTurns &turns = eventLoopTurns();
+    std::unique_lock lock(turns.mutex);
+    turns.turned.wait_until(lock, wait->until, [&] { return turns.count != wait->turn || startNow.load(); });
+}
+
 void PipelineWorker::Queue::drain()
 {
+    waitForTheStart();
     for (;;) {
         Job job;
         {
@@ -112,11 +180,13 @@ void PipelineWorker::watch(GstElement *pipeline, const char *uri)
 void PipelineWorker::post(Job job, Kind kind)
 {
     std::deque<Queue::Entry> dropped; // released outside the lock
+    bool started = false;
     {
         std::lock_guard lock(queue_->mutex);
         std::deque<Queue::Entry> &jobs = queue_->jobs;
         if (kind == Kind::Final) {
             dropped.swap(jobs);
+            queue_->startNow = true;
         } else if (kind != Kind::Ordered) {
             const auto stale =
                 std::find_if(jobs.begin(), jobs.end(), [kind](const Queue::Entry &e) { return e.kind == kind; });
@@ -126,10 +196,18 @@ void PipelineWorker::post(Job job, Kind kind)
             }
         }
         jobs.push_back({std::move(job), kind});
-        if (queue_->running)
-            return;
-        queue_->running = true;
+        started = !std::exchange(queue_->running, true);
     }
+    if (kind == Kind::Final) {
+        // A thread that waits for its start takes it now; passing through
+        // the lock means it either sees the flag or is waiting already.
+        EventLoopTurns &turns = eventLoopTurns();
+        std::unique_lock lock(turns.mutex);
+        lock.unlock();
+        turns.turned.notify_all();
+    }
+    if (!started)
+        return;
     {
         Running &all = runningWorkers();
         std::lock_guard lock(all.mutex);
@@ -137,6 +215,14 @@ void PipelineWorker::post(Job job, Kind kind)
     }
     // The thread keeps the queue alive until it has run dry.
     std::thread([queue = queue_] { queue->drain(); }).detach();
+}
+
+void PipelineWorker::startAfterEventLoop(std::chrono::milliseconds atMost)
+{
+    const guint64 turn = askForNextTurn();
+    std::lock_guard lock(queue_->mutex);
+    queue_->startNow = false;
+    queue_->startAfter = Queue::StartAfter{turn, Clock::now() + atMost};
 }
 
 bool WaitForPipelineWorkers(Clock::time_point until)

@@ -47,6 +47,13 @@ public:
     // interrupted. Any thread.
     void post(Job job, Kind kind = Kind::Ordered);
 
+    // The jobs waiting now and posted from now on start once the GUI
+    // thread's event loop runs again, or after `atMost` without one; a Final
+    // job starts them at once. The window opens a table's cells one after
+    // another without returning to its loop, and their prerolls, started
+    // at once, would take the processors from it meanwhile. GUI thread.
+    void startAfterEventLoop(std::chrono::milliseconds atMost);
+
     struct Queue; // the jobs and their thread's state, in the .cpp
 
 private:

@@ -18,6 +18,7 @@
 #include "engine/media/gst/SinkInputWatch.h"
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/gst/StillPicture.h"
+#include "engine/media/gst/StreamingPriority.h"
 #include "engine/media/gst/StreamingTasks.h"
 #include "engine/media/gst/ThreadHeaps.h"
 #include "engine/media/pulse/AudioSink.h"
@@ -279,7 +280,14 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     // done, as they would have in render; a preroll that fails leaves the
     // graph without picture, as an error during play does.
     *prerollingLater_ = true;
+    worker_->startAfterEventLoop(preroll_timing::BackgroundPrerollStartsAtMost);
     worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, prerolling = prerollingLater_] {
+        // Below the GUI thread, as the streaming threads it starts: a 6 x 6
+        // table's 35 prerolls start together once the opening is done, and
+        // at the GUI thread's own priority they held up its timer and its
+        // table's start (Timer1 up to 60-110 ms late on two cores, 14 ms at
+        // most below it). The thread stays so until its queue runs dry.
+        LowerOwnThreadPriority(StreamingThreadNice);
         if (gst_element_set_state(playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
             gst_element_get_state(playbin.get(), nullptr, nullptr, BackgroundPrerollLimitNs) ==
                 GST_STATE_CHANGE_FAILURE)

@@ -3,6 +3,8 @@
 #include "engine/media/gst/GstCallbacks.h"
 #include "engine/media/video/FrameImage.h"
 
+#include <initializer_list>
+
 namespace {
 
 // The converter takes any picture the decoder gives, so a new frame size
@@ -19,6 +21,24 @@ GstCapsPtr frameCaps(QSize frame)
 {
     return GstCapsPtr(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, FramePixelFormatName(), "width",
                                           G_TYPE_INT, frame.width(), "height", G_TYPE_INT, frame.height(), nullptr));
+}
+
+// Links the elements in a row by their "src" and "sink" pads, checking
+// only that their pad templates fit. The default link also asks each pair
+// for the caps they could take now, which before any data are the
+// templates anyway, at 0.75 ms for the converter's formats: most of a
+// graph's building, 36 times over while a table opens on the GUI thread.
+bool linkInRow(std::initializer_list<GstElement *> row)
+{
+    constexpr auto check =
+        static_cast<GstPadLinkCheck>(GST_PAD_LINK_CHECK_HIERARCHY | GST_PAD_LINK_CHECK_TEMPLATE_CAPS);
+    GstElement *previous = nullptr;
+    for (GstElement *element : row) {
+        if (previous && !gst_element_link_pads_full(previous, "src", element, "sink", check))
+            return false;
+        previous = element;
+    }
+    return true;
 }
 
 } // namespace
@@ -63,7 +83,7 @@ UprightScaler MakeUprightScaler(const char *name, QSize frameSize)
     g_object_set(flip.get(), "qos", FALSE, nullptr);
 
     gst_bin_add_many(GST_BIN(bin.get()), deinterlace.get(), convert.get(), filter.get(), flip.get(), nullptr);
-    if (!gst_element_link_many(deinterlace.get(), convert.get(), filter.get(), flip.get(), nullptr))
+    if (!linkInRow({deinterlace.get(), convert.get(), filter.get(), flip.get()}))
         return {};
     GstPadPtr input(gst_element_get_static_pad(deinterlace.get(), "sink"));
     GstPadPtr output(gst_element_get_static_pad(flip.get(), "src"));

@@ -272,6 +272,16 @@ LoopWait loopSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paint
     return worst;
 }
 
+// How late each of Timer1's ticks came after the one before, beyond its
+// interval.
+std::vector<double> tickLateness(const std::vector<double> &times)
+{
+    std::vector<double> late;
+    for (std::size_t k = 1; k < times.size(); ++k)
+        late.push_back(std::max(0.0, times[k] - times[k - 1] - TickInterval));
+    return late;
+}
+
 double percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
@@ -450,8 +460,8 @@ QJsonObject RunTable(const TableRunSettings &settings)
     openingTicks.recording = false;
     form.Timer1->removeEventFilter(&openingTicks);
     double lateOpening = firstCell.firstAt ? opened - *firstCell.firstAt : 0.0;
-    for (std::size_t k = 1; k < openingTicks.times.size(); ++k)
-        lateOpening = std::max(lateOpening, openingTicks.times[k] - openingTicks.times[k - 1] - TickInterval);
+    for (const double late : tickLateness(openingTicks.times))
+        lateOpening = std::max(lateOpening, late);
     out[QStringLiteral("late_after_first_preroll_ms")] = lateOpening * 1000.0;
     loops.recording = true;
     const double allShownAt = MonotonicSeconds();
@@ -503,9 +513,7 @@ QJsonObject RunTable(const TableRunSettings &settings)
         cellFps.push_back(window > 0.0 ? static_cast<double>(frames) / window : 0.0);
         perCell.append(cellFps.back());
     }
-    std::vector<double> late;
-    for (std::size_t k = 1; k < ticks.times.size(); ++k)
-        late.push_back(std::max(0.0, ticks.times[k] - ticks.times[k - 1] - TickInterval));
+    const std::vector<double> late = tickLateness(ticks.times);
 
     if (saveStart >= 0.0) {
         double lateWhileSaving = 0.0;

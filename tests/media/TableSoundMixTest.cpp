@@ -23,8 +23,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Long enough that a 6 x 6 table's cells play 5 s each between loops.
-constexpr double FilmSeconds = 180.0;
+// Long enough that a 6 x 6 table's cells play 10 s each between loops:
+// one listening window fits inside a stretch.
+constexpr double FilmSeconds = 360.0;
 constexpr int MonitorRate = 44100;
 constexpr std::int32_t FullScale = 32767;
 
@@ -35,14 +36,22 @@ struct Heard {
     std::size_t samples = 0;
 };
 
-// The sink's mix over `span`, after the first `settle` of it is dropped
-// (the recorder's own start).
+// The sink's mix over `span`, after the recorder's own start is dropped:
+// its first `settle`, and the digital silence a monitor that was idle gives
+// first (0.9 s of it, seen on a loaded machine). A mix silent throughout is
+// silent over all of it.
 Heard ListenToSink(const QString &server, std::chrono::milliseconds span, std::chrono::milliseconds settle = 400ms)
 {
     // The table plays and loops meanwhile.
     const QByteArray raw = RecordNullSink(server, MonitorRate, span + settle);
 
-    const std::size_t dropped = static_cast<std::size_t>(MonitorRate) * 2 * 2 * settle.count() / 1000;
+    constexpr std::size_t FrameBytes = 2 * 2;
+    const std::size_t settleBytes = static_cast<std::size_t>(MonitorRate) * FrameBytes * settle.count() / 1000;
+    std::size_t dropped = 0;
+    while (dropped + 1 < static_cast<std::size_t>(raw.size()) && raw[dropped] == 0 && raw[dropped + 1] == 0)
+        dropped += 2;
+    dropped = dropped + 1 >= static_cast<std::size_t>(raw.size()) ? settleBytes
+                                                                   : std::max(settleBytes, dropped / FrameBytes * FrameBytes);
     Heard heard;
     if (static_cast<std::size_t>(raw.size()) <= dropped)
         return heard;
@@ -73,22 +82,6 @@ protected:
     void OpenTable(int side, const ClipRecipe &recipe = MusicLevelMkvRecipe(FilmSeconds))
     {
         TableOnSoundServer::OpenTable(side, ClipPath(recipe));
-        // A big table on two cores stands until every cell has landed (its
-        // cells start together), silent meanwhile: the mix is heard from a
-        // table that plays.
-        ASSERT_TRUE(PollUntil([] { return EveryCellPlaysOn(0.5); }, 30s)) << "the table did not start";
-    }
-
-    // Every cell has played `seconds` of its stretch.
-    static bool EveryCellPlaysOn(double seconds)
-    {
-        const PlayerState &s = player;
-        for (int i = 0; i < s.ITEMS; ++i) {
-            LONGLONG p = 0;
-            if (FAILED(s.g_pSeek[i]->GetCurrentPosition(&p)) || UnitsToSeconds(p) < s.POSITION[i] + seconds)
-                return false;
-        }
-        return true;
     }
 
     Heard Listen(const char *what, std::chrono::milliseconds span = 4s)
@@ -102,6 +95,44 @@ protected:
         return heard;
     }
 
+    // The table's mix, heard within one stretch of its cells. At a loop a
+    // slow table's cells wait silent at their stops until the last has come
+    // (seconds, on two loaded cores, as at the opening), so a window across
+    // a loop or the opening measures that wait and not the mix.
+    Heard ListenWithinAStretch(const char *what, std::chrono::milliseconds span = 4s)
+    {
+        constexpr auto Drain = 600ms, Settle = 400ms, Margin = 500ms;
+        const auto room = Drain + Settle + span + Margin;
+        EXPECT_TRUE(WaitUntilPlayingWithRoomAhead(room))
+            << "the table never played with " << room.count() << " ms of its stretch ahead";
+        return Listen(what, span);
+    }
+
+    // Cell 0 moves and its stretch has `room` ahead; every cell runs on one
+    // time line, so the others stand as far into theirs.
+    static bool WaitUntilPlayingWithRoomAhead(std::chrono::milliseconds room)
+    {
+        const PlayerState &s = player;
+        const double stretch = s.POSITION[1] - s.POSITION[0];
+        const double needed = std::chrono::duration<double>(room).count();
+        // A cell between two of its pipelines may have no position: it reads
+        // as standing.
+        const auto position = [&s] {
+            LONGLONG units = -1;
+            return SUCCEEDED(s.g_pSeek[0]->GetCurrentPosition(&units)) ? UnitsToSeconds(units) : -1.0;
+        };
+        double before = position();
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            ProcessEventsFor(100ms);
+            const double now = position();
+            const bool moving = before >= 0.0 && now > before;
+            before = now;
+            if (moving && s.POSITION[0] + stretch - now >= needed)
+                return true;
+        }
+        return false;
+    }
 };
 
 class TableSoundMixAtSize : public TableSoundMix, public ::testing::WithParamInterface<int> {};
@@ -115,19 +146,19 @@ TEST_P(TableSoundMixAtSize, NoChoiceClipsAndEveryCellIsAsLoudAsOneCell)
     ASSERT_FALSE(HasFatalFailure());
 
     form->Chosencell1->trigger();
-    const Heard one = Listen("one cell");
+    const Heard one = ListenWithinAStretch("one cell");
     ASSERT_GT(one.samples, 0u) << "the monitor gave nothing";
     EXPECT_LE(one.clippedShare, MostClipped);
     // One cell is the film at its own level.
     EXPECT_NEAR(one.rmsDbfs, -11.0, 1.5);
 
     form->Everycell1->trigger();
-    const Heard every = Listen("every cell");
+    const Heard every = ListenWithinAStretch("every cell");
     EXPECT_LE(every.clippedShare, MostClipped);
     EXPECT_NEAR(every.rmsDbfs, one.rmsDbfs, 3.0);
 
     form->Nocell1->trigger();
-    const Heard none = Listen("no cell");
+    const Heard none = ListenWithinAStretch("no cell");
     EXPECT_LE(none.clippedShare, MostClipped);
     EXPECT_LT(none.rmsDbfs, -60.0);
     // Silent, not stopped: the table plays on.
@@ -138,7 +169,7 @@ TEST_P(TableSoundMixAtSize, NoChoiceClipsAndEveryCellIsAsLoudAsOneCell)
     // cell at full level.
     for (int i = 0; i < player.ITEMS; ++i)
         SetGraphVolume(player.pGraph[i], FullVolume);
-    const Heard full = Listen("every cell at full level");
+    const Heard full = ListenWithinAStretch("every cell at full level");
     EXPECT_GT(full.clippedShare, 100 * MostClipped);
 }
 

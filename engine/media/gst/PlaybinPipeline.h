@@ -130,6 +130,12 @@ public:
     // cells all wait for it would stand still for good. It plays on; its
     // next seek is a real one. Whether it let go.
     bool letGoOfOverdueStop();
+    // How far its picture or sound is behind its playing time line (the
+    // one further behind); none while it cannot tell: a seek or a rate
+    // change under way, off a playing line, failed, or no sink answers. A
+    // decoder that skipped to a key frame since its last seek or hand-over
+    // was far behind, whatever its picture shows now: at least that far.
+    std::optional<gint64> behindLineNs();
     // The moment on the system clock its playing time line reaches filmNs
     // of the film's time: where its table loops. None off a playing line,
     // or while a rate change is on its way to the streams.
@@ -309,6 +315,9 @@ private:
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;
     std::shared_ptr<PlaybackHold> hold_;
+    // The skips to a key frame its decoder had begun at its last seek or
+    // hand-over (CatchUpState::skipsBegun).
+    unsigned skipsAtOrigin_ = 0;
     // Its last seek landed on the key frame before its target.
     bool onKeyFrame_ = false;
     // Its decoder works only a few pictures ahead while it stands.

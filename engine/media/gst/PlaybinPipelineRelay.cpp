@@ -14,6 +14,7 @@
 #include "engine/media/gst/TableTimings.h"
 #include "engine/media/video/VideoSinkBin.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <utility>
@@ -230,6 +231,7 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
     originRunningNs_ = running;
+    skipsAtOrigin_ = catchUp_->skipsBegun;
     lastPositionNs_ = targetNs;
     // Its position is the target until the sinks are seen there. A failed
     // one follows its time line still.
@@ -409,6 +411,28 @@ std::optional<GstClockTime> PlaybinPipeline::lineReachesAt(gint64 filmNs)
     if (!GST_CLOCK_TIME_IS_VALID(running))
         return std::nullopt;
     return base_ + running;
+}
+
+std::optional<gint64> PlaybinPipeline::behindLineNs()
+{
+    gint64 here = 0;
+    positionNs(here); // also forgets a seek that is done
+    const bool streams = phase_ == PipelinePhase::Landed || phase_ == PipelinePhase::DataEnded;
+    if (!streams || seekUnderWay() || line_ != PipelineLine::Playing || rateSwitch_->pending())
+        return std::nullopt;
+    // Each sink on its own: the playbin answers with the one furthest on,
+    // and a sound that keeps up would hide a picture far behind.
+    std::optional<gint64> furthestBehind;
+    for (GstElement *sink : {videoSink_ ? videoSink_->sink() : nullptr, audioSink_.get()}) {
+        gint64 ns = -1;
+        if (!sink || !gst_element_query_position(sink, GST_FORMAT_TIME, &ns) || ns < 0)
+            continue;
+        furthestBehind = std::min(furthestBehind.value_or(ns), ns);
+    }
+    if (!furthestBehind)
+        return std::nullopt;
+    const gint64 behind = std::max<gint64>(0, timeLineNs() - *furthestBehind);
+    return catchUp_->skipsBegun != skipsAtOrigin_ ? std::max<gint64>(behind, CatchUpRule::FarBehindNs) : behind;
 }
 
 void PlaybinPipeline::shareTimeLine(std::shared_ptr<SharedTimeLine> line)

@@ -17,6 +17,7 @@
 namespace {
 
 using table_timing::GateCheckEvery;
+using table_timing::KeepsUpWithinNs;
 using table_timing::LoopLateAtMostNs;
 using table_timing::LoopLeadNs;
 using table_timing::OverdueCheckEvery;
@@ -126,7 +127,8 @@ std::optional<gint64> TableSession::waitingTargetNs(const RelayGraph &graph) con
 void TableSession::settle(RelayGraph &graph)
 {
     // The graph is about to run, pause or change its rate: the loop's
-    // moment changes with it.
+    // moment changes with it, and whether the cells keep up.
+    loopsItself_.reset();
     scheduleSoon();
     Entry *entry = find(graph);
     if (!entry || !entry->waiting)
@@ -205,6 +207,7 @@ void TableSession::endBatch()
     apply(batch, plan);
     // The batch placed every stop anew.
     soundsRunOn_ = false;
+    loopsItself_.reset();
     learnLoop(batch, plan);
     enter(gate_.open() ? TablePhase::Landing : TablePhase::Playing);
     schedule();
@@ -348,7 +351,7 @@ void TableSession::loopNow()
     const GstClockTime now = SystemClockNow();
     // Not yet, or not at all: the sound goes on past the stops once the loop
     // is near. (Early: the time line moved since the timer was set.)
-    if (!moment || now + LoopLeadNs + GST_MSECOND < *moment) {
+    if (!moment || now + LoopLeadNs + GST_MSECOND < *moment || !loopsItself()) {
         schedule();
         return;
     }
@@ -361,6 +364,32 @@ void TableSession::loopNow()
     loopedAt_ = moment;
     for (const TableLoop::Target &target : loop_.targets())
         seek(*target.graph, target.ns);
+}
+
+bool TableSession::loopsItself()
+{
+    if (loopsItself_)
+        return *loopsItself_;
+    // The cells of one file share their frame rate.
+    const gint64 within = std::max(KeepsUpWithinNs, 4 * loop_.lastCell()->relayPipeline()->halfFrameNs());
+    const std::optional<gint64> behind = furthestBehindLineNs();
+    loopsItself_ = behind && *behind <= within;
+    qCDebug(lcMedia).nospace().noquote() << "table " << QFileInfo(file_).fileName() << " ("
+                                         << static_cast<const void *>(owner_) << "): the coming loop is "
+                                         << (*loopsItself_ ? "the table's own" : "left to the window")
+                                         << ", a cell behind its line by "
+                                         << (behind ? LogTime(*behind) : QStringLiteral("(unknown)"));
+    return *loopsItself_;
+}
+
+std::optional<gint64> TableSession::furthestBehindLineNs() const
+{
+    std::optional<gint64> furthest = 0;
+    forEachPipeline([&furthest](PlaybinPipeline &pipeline) {
+        const std::optional<gint64> behind = furthest ? pipeline.behindLineNs() : std::nullopt;
+        furthest = behind ? std::optional(std::max(*furthest, *behind)) : std::nullopt;
+    });
+    return furthest;
 }
 
 void TableSession::letSoundsRunOn(bool runOn)
@@ -426,13 +455,17 @@ void TableSession::scheduleSoon()
 
 void TableSession::schedule()
 {
-    const std::optional<GstClockTime> moment = loopMoment();
-    // A loop near on its moment: the sound runs on past the stops into it.
-    // None coming (paused, seeks under way): held at the stops again.
-    if (moment && SystemClockNow() + SoundPastStopsNs + GST_MSECOND >= *moment)
-        letSoundsRunOn(true);
-    else if (!moment && batch_.empty())
+    std::optional<GstClockTime> moment = loopMoment();
+    // A loop near on its moment that the table makes itself: the sound runs
+    // on past the stops into it. One left to the window, or none coming
+    // (paused, seeks under way): held at the stops.
+    if (moment && SystemClockNow() + SoundPastStopsNs + GST_MSECOND >= *moment) {
+        if (!loopsItself())
+            moment.reset();
+        letSoundsRunOn(moment.has_value());
+    } else if (!moment && batch_.empty()) {
         letSoundsRunOn(false);
+    }
     loop_.arm(moment);
     if (!timer_ && QCoreApplication::instance()) {
         timer_ = std::make_unique<QTimer>();

@@ -117,6 +117,12 @@ private:
     // The cells' sounds run on past their stops into a loop on its moment,
     // or are held at the stops again.
     void letSoundsRunOn(bool runOn);
+    // Whether the table makes its coming loop itself, chosen once when it
+    // is near: only if every cell keeps up with its time line then.
+    bool loopsItself();
+    // How far the cell furthest behind its time line is; none when a cell
+    // cannot tell (a seek under way, failed, paused).
+    std::optional<gint64> furthestBehindLineNs() const;
     bool anyCellHasStop() const;
     // Runs the timer as often as the table needs, or stops it.
     void schedule();
@@ -142,6 +148,9 @@ private:
     StartGate gate_;
     TableLoop loop_;
     bool soundsRunOn_ = false;
+    // The choice of loopsItself for the coming loop; none until it is near,
+    // and again after every batch, run, pause or rate change.
+    std::optional<bool> loopsItself_;
     // The moment of the last loop the session made itself.
     std::optional<GstClockTime> loopedAt_;
     bool scheduleQueued_ = false;

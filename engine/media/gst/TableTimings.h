@@ -59,6 +59,16 @@ inline constexpr GstClockTime LoopLeadNs = 3 * GST_MSECOND;
 // long) is left to the window's tick, as before the table looped itself.
 inline constexpr GstClockTime LoopLateAtMostNs = 500 * GST_MSECOND;
 
+// Near its loop, a table loops itself only if every cell's picture and
+// sound are at most this far (or two frames, if longer) behind its time
+// line; otherwise the window loops it once the last cell has played its
+// stretch, as before the table looped itself. A heavy table's cells play
+// seconds behind their line: looped on the line's moment, they were handed
+// on that far behind or sought afresh, at every loop (a 6 x 6 table of a
+// 1080p60 film looped once in a run instead of 7 times, and stood still
+// 8.9 s instead of 1.7 s).
+inline constexpr gint64 KeepsUpWithinNs = 100 * GST_MSECOND;
+
 // A cell's sound runs on this far past its stop before it is held (its
 // picture is held at the stop): the sound sink hands its buffers to the
 // server up to 400 ms ahead of what is heard (a 200 ms ring of 40 ms steps,

@@ -6,6 +6,7 @@
 // would have been without a loop, and the sink never falls silent.
 #include "engine/media/video/VideoWindow.h"
 #include "engine/Truncate.h"
+#include "tests/media/SlowVideoDecoders.h"
 #include "tests/media/TableOnSoundServer.h"
 #include "tests/support/TimeCodeFrames.h"
 
@@ -31,7 +32,6 @@ constexpr int Fps = 25;
 // time (0 to 200 ms).
 constexpr int Side = 3;
 constexpr int FilmSeconds = 12;
-constexpr double Stretch = static_cast<double>(FilmSeconds) / (Side * Side);
 constexpr int MonitorRate = 48000;
 // -80 dBFS of a signed 16-bit sample.
 constexpr int SilentBelow = 4;
@@ -60,25 +60,18 @@ struct Shown {
     int frame;
 };
 
-// How far into its stretch a frame shown by cell i is, in seconds.
-double IntoStretch(int cell, int frame)
-{
-    return (frame + 0.5) / Fps - cell * Stretch;
-}
-
-// How far a shown frame is behind the one due on a time line started at
-// `origin` (seconds), in frames, around the stretch (ahead: negative).
-double FramesBehind(int cell, const Shown &s, double origin)
-{
-    const double due = std::fmod(s.at - origin, Stretch);
-    return std::remainder(due - IntoStretch(cell, s.frame), Stretch) * Fps;
-}
-
 class TableLoop : public TableOnSoundServer {
 protected:
-    void OpenTable()
+    static void SetUpTestSuite()
     {
-        TableOnSoundServer::OpenTable(Side, ClipPath(TimeCode::Recipe(Fps, FilmSeconds, Fps)));
+        TableOnSoundServer::SetUpTestSuite();
+        SlowVideoDecoders::Prepare();
+    }
+
+    void OpenTable(int filmSeconds = FilmSeconds)
+    {
+        stretch_ = static_cast<double>(filmSeconds) / (Side * Side);
+        TableOnSoundServer::OpenTable(Side, ClipPath(TimeCode::Recipe(Fps, filmSeconds, Fps)));
         if (HasFatalFailure())
             return;
         for (int i = 0; i < player.ITEMS; ++i) {
@@ -90,11 +83,26 @@ protected:
         ASSERT_EQ(windows_.size(), static_cast<std::size_t>(player.ITEMS));
     }
 
+    // How far into its stretch a frame shown by cell i is, in seconds.
+    double IntoStretch(int cell, int frame) const
+    {
+        return (frame + 0.5) / Fps - cell * stretch_;
+    }
+
+    // How far a shown frame is behind the one due on a time line started at
+    // `origin` (seconds), in frames, around the stretch (ahead: negative).
+    double FramesBehind(int cell, const Shown &s, double origin) const
+    {
+        const double due = std::fmod(s.at - origin, stretch_);
+        return std::remainder(due - IntoStretch(cell, s.frame), stretch_) * Fps;
+    }
+
     // The frame number a cell shows now; -1 before any picture.
     int ShownBy(std::size_t cell) const
     {
         const QImage frame = windows_[cell]->frame();
-        return frame.isNull() ? -1 : TimeCode::ReadFrameNumber(frame, frame.rect(), TimeCode::BitsFor(Fps * FilmSeconds));
+        const int frames = TruncToInt(stretch_ * Side * Side * Fps);
+        return frame.isNull() ? -1 : TimeCode::ReadFrameNumber(frame, frame.rect(), TimeCode::BitsFor(frames));
     }
 
     // Every cell shows the frame due on the line the pictures showed before
@@ -121,7 +129,7 @@ protected:
     // The line after a loop is the line before it, to a frame.
     void ExpectLineKept(double before, double after, const char *what) const
     {
-        const double drift = std::remainder(after - before, Stretch);
+        const double drift = std::remainder(after - before, stretch_);
         std::cout << what << ": the line moved " << drift * 1000.0 << " ms\n";
         EXPECT_LE(std::abs(drift), 1.0 / Fps) << what;
     }
@@ -152,7 +160,7 @@ protected:
     {
         std::vector<double> loops;
         for (std::size_t k = 1; k < shown_[0].size(); ++k) {
-            if (shown_[0][k].frame < shown_[0][k - 1].frame - Stretch * Fps / 2)
+            if (shown_[0][k].frame < shown_[0][k - 1].frame - stretch_ * Fps / 2)
                 loops.push_back(shown_[0][k].at);
         }
         return loops;
@@ -166,7 +174,7 @@ protected:
         for (std::size_t i = 0; i < shown_.size(); ++i) {
             for (const Shown &s : shown_[i]) {
                 const double into = IntoStretch(static_cast<int>(i), s.frame);
-                if (s.at >= from && s.at < to && into >= 0.0 && into < Stretch)
+                if (s.at >= from && s.at < to && into >= 0.0 && into < stretch_)
                     origins.push_back(s.at - into);
             }
         }
@@ -175,11 +183,12 @@ protected:
         // One stretch apart are the same line: fold them onto the first.
         const double first = origins.front();
         for (double &o : origins)
-            o = first + std::remainder(o - first, Stretch);
+            o = first + std::remainder(o - first, stretch_);
         std::sort(origins.begin(), origins.end());
         return origins[origins.size() / 2];
     }
 
+    double stretch_ = 0.0; // seconds
     std::vector<VideoWindow *> windows_;
     std::vector<std::vector<Shown>> shown_;
     QByteArray heard_;
@@ -218,7 +227,7 @@ TEST_F(TableLoop, APauseJustBeforeTheLoopKeepsTheTableInStep)
     OpenTable();
     ASSERT_FALSE(HasFatalFailure());
     ProcessEventsFor(1500ms);
-    const int stop = TruncToInt(Stretch * Fps);
+    const int stop = TruncToInt(stretch_ * Fps);
     ASSERT_TRUE(PollUntil(
         [&] {
             const int n = ShownBy(0);
@@ -239,6 +248,49 @@ TEST_F(TableLoop, APauseJustBeforeTheLoopKeepsTheTableInStep)
     const double before = OriginWithin(0.4, loop - 0.05);
     ExpectLineKept(before, OriginWithin(loop + 0.1, loop + 0.9), "after the pause");
     ExpectInStepThrough(loop, before);
+}
+
+// A table whose cells cannot keep up with their time line (every picture
+// is decoded slowly, as a heavy film's are on a busy machine) does not loop
+// itself at its line's moment: its cells come to their stops behind the
+// line and wait there, and the window's tick loops it once the last cell
+// has played its stretch, as it always did. The sound then is silent at
+// the loop only as long as it always was there.
+TEST_F(TableLoop, ATableThatCannotKeepUpLeavesItsLoopToTheWindow)
+{
+    // 25 frames/s asked of decoders that give at most 8; 3 s stretches.
+    const SlowVideoDecoders slow(120ms);
+    OpenTable(27);
+    ASSERT_FALSE(HasFatalFailure());
+    ProcessEventsFor(1500ms);
+
+    // Without the window's tick, to 2 s past the line's moment (a stop the
+    // line passed by 3 s is let go): no cell goes back, and every cell but
+    // the last has played its stretch to its stop and waits there.
+    form->Timer1->stop();
+    WatchAndListen(3500ms);
+    const std::vector<double> ownLoops = Loops();
+    EXPECT_TRUE(ownLoops.empty()) << "the table looped itself at " << ownLoops.front() << " s";
+    const int perStretch = TruncToInt(stretch_ * Fps);
+    for (std::size_t i = 0; i + 1 < shown_.size(); ++i) {
+        ASSERT_FALSE(shown_[i].empty()) << "cell " << i << " showed nothing";
+        const int stop = static_cast<int>(i + 1) * perStretch;
+        // The picture before the stop, or the key frame at it, shown early.
+        EXPECT_GE(shown_[i].back().frame, stop - 1) << "cell " << i;
+        EXPECT_LE(shown_[i].back().frame, stop) << "cell " << i;
+    }
+
+    // The window loops it, every time.
+    form->Timer1->start();
+    WatchAndListen(7s);
+    ASSERT_GE(Loops().size(), 2u) << "the window did not loop the table";
+    // Held at the stops until the window's tick loops the table, the sound
+    // stands silent meanwhile: 120-340 ms here, as before the table looped
+    // itself; never the second a loop left to the window after the sound
+    // had run on past the stops fell silent.
+    const double silence = LongestSilence(heard_.mid(MonitorRate * 4 / 2));
+    std::cout << "longest silence " << silence * 1000.0 << " ms\n";
+    EXPECT_LE(silence, 0.500);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // server's null sink. At the loop the table goes on without a pause: every
 // cell shows the frame its time line is at through the loop, none stands
 // still for more than a frame or two, the table's time line is where it
-// would have been without a loop, and the sink never falls silent.
+// would have been without a loop, and the sink never falls silent. A table
+// whose cells cannot keep up with their time line (its decoders slowed by
+// the test) is looped by the window's tick instead, as it always was.
 #include "engine/media/video/VideoWindow.h"
 #include "engine/Truncate.h"
 #include "tests/media/SlowVideoDecoders.h"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -291,6 +294,43 @@ TEST_F(TableLoop, ATableThatCannotKeepUpLeavesItsLoopToTheWindow)
     const double silence = LongestSilence(heard_.mid(MonitorRate * 4 / 2));
     std::cout << "longest silence " << silence * 1000.0 << " ms\n";
     EXPECT_LE(silence, 0.500);
+}
+
+// Cells that fall behind after the table chose to loop itself (every
+// picture decoded slowly from 0.45 s before the loop until just after it)
+// go on through the loop where they stand, behind: none is sought back,
+// which would leave it standing still for its seek's run-up, and the sound
+// goes on.
+TEST_F(TableLoop, CellsFallingBehindAfterTheChoiceGoOnThroughTheLoop)
+{
+    OpenTable();
+    ASSERT_FALSE(HasFatalFailure());
+    ProcessEventsFor(1500ms);
+    // A second before the loop: the choice comes half a second before it.
+    const int stop = TruncToInt(stretch_ * Fps);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const int n = ShownBy(0);
+            return n >= stop - 26 && n < stop - 23;
+        },
+        10s));
+    constexpr auto PerPicture = 200ms;
+    std::unique_ptr<SlowVideoDecoders> slow;
+    QTimer::singleShot(550ms, form.get(), [&] { slow = std::make_unique<SlowVideoDecoders>(PerPicture); });
+    QTimer::singleShot(1150ms, form.get(), [&] { slow.reset(); });
+    WatchAndListen(1800ms);
+
+    ASSERT_EQ(Loops().size(), 1u);
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        double longestStill = 0.0;
+        for (std::size_t k = 0; k + 1 < shown_[i].size(); ++k)
+            longestStill = std::max(longestStill, shown_[i][k + 1].at - shown_[i][k].at);
+        // Two slow pictures and a frame; a seek's run-up takes many.
+        EXPECT_LE(longestStill, 2.0 * std::chrono::duration<double>(PerPicture).count() + 1.0 / Fps) << "cell " << i;
+    }
+    const double silence = LongestSilence(heard_.mid(MonitorRate * 4 / 2));
+    std::cout << "longest silence " << silence * 1000.0 << " ms\n";
+    EXPECT_LE(silence, 0.020);
 }
 
 } // namespace

@@ -130,9 +130,10 @@ public:
     // cells all wait for it would stand still for good. It plays on; its
     // next seek is a real one. Whether it let go.
     bool letGoOfOverdueStop();
-    // How far its picture or sound is behind its playing time line (the
-    // one further behind); none while it cannot tell: a seek or a rate
-    // change under way, off a playing line, failed, or no sink answers. A
+    // How far what reached its picture sink (its sound sink, in a film
+    // without pictures) is behind its playing time line; none while it
+    // cannot tell: a seek or a rate change under way, off a playing line,
+    // failed, or nothing reached the sink since its last flush. A
     // decoder that skipped to a key frame since its last seek or hand-over
     // was far behind, whatever its picture shows now: at least that far.
     std::optional<gint64> behindLineNs();

@@ -11,6 +11,7 @@
 #include "engine/media/gst/PlaybackHold.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/SharedTimeLine.h"
+#include "engine/media/gst/SinkInputWatch.h"
 #include "engine/media/gst/TableTimings.h"
 #include "engine/media/video/VideoSinkBin.h"
 
@@ -420,18 +421,17 @@ std::optional<gint64> PlaybinPipeline::behindLineNs()
     const bool streams = phase_ == PipelinePhase::Landed || phase_ == PipelinePhase::DataEnded;
     if (!streams || seekUnderWay() || line_ != PipelineLine::Playing || rateSwitch_->pending())
         return std::nullopt;
-    // Each sink on its own: the playbin answers with the one furthest on,
-    // and a sound that keeps up would hide a picture far behind.
-    std::optional<gint64> furthestBehind;
-    for (GstElement *sink : {videoSink_ ? videoSink_->sink() : nullptr, audioSink_.get()}) {
-        gint64 ns = -1;
-        if (!sink || !gst_element_query_position(sink, GST_FORMAT_TIME, &ns) || ns < 0)
-            continue;
-        furthestBehind = std::min(furthestBehind.value_or(ns), ns);
-    }
-    if (!furthestBehind)
+    // What has reached the picture sink, or the sound sink in a film
+    // without pictures. Not the sound beside a picture: a sound server with
+    // many streams now and then takes nothing of one for seconds (its sink
+    // opens it again), while the decoders keep up; nor what a sink says it
+    // has played: the sound sink says what is heard.
+    GstClockTime reached = videoSink_ ? videoSink_->input()->lastEnd() : GST_CLOCK_TIME_NONE;
+    if (!GST_CLOCK_TIME_IS_VALID(reached) && soundInput_)
+        reached = soundInput_->lastEnd();
+    if (!GST_CLOCK_TIME_IS_VALID(reached))
         return std::nullopt;
-    const gint64 behind = std::max<gint64>(0, timeLineNs() - *furthestBehind);
+    const gint64 behind = std::max<gint64>(0, timeLineNs() - static_cast<gint64>(reached));
     return catchUp_->skipsBegun != skipsAtOrigin_ ? std::max<gint64>(behind, CatchUpRule::FarBehindNs) : behind;
 }
 

@@ -122,6 +122,12 @@ SinkInputWatch::~SinkInputWatch()
     release();
 }
 
+GstClockTime SinkInputWatch::lastEnd() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->seen.lastEnd;
+}
+
 void SinkInputWatch::add(std::shared_ptr<SinkInputRule> rule)
 {
     if (!rule)

@@ -59,9 +59,9 @@ inline constexpr GstClockTime LoopLeadNs = 3 * GST_MSECOND;
 // long) is left to the window's tick, as before the table looped itself.
 inline constexpr GstClockTime LoopLateAtMostNs = 500 * GST_MSECOND;
 
-// Near its loop, a table loops itself only if every cell's picture and
-// sound are at most this far (or two frames, if longer) behind its time
-// line; otherwise the window loops it once the last cell has played its
+// Near its loop, a table loops itself only if what reached every cell's
+// picture sink is at most this far (or two frames, if longer) behind its
+// time line; otherwise the window loops it once the last cell has played its
 // stretch, as before the table looped itself. A heavy table's cells play
 // seconds behind their line: looped on the line's moment, they were handed
 // on that far behind or sought afresh, at every loop (a 6 x 6 table of a

@@ -10,6 +10,8 @@ struct PlaybackHold::Input : SinkInputRule {
     // Streaming thread and the thread setting the hold.
     std::mutex mutex;
     gint64 holdNs = -1;
+    // How much later than the others a stop running on holds it.
+    gint64 pastStopsNs = 0;
     PlaybackHold::Past past = PlaybackHold::Past::PlaysOn;
     PlaybackHold::ShowPicture showEarly;
     std::atomic<bool> held{false};
@@ -89,12 +91,12 @@ PlaybackHold::PlaybackHold(const std::vector<std::shared_ptr<SinkInputWatch>> &i
 
 PlaybackHold::~PlaybackHold()
 {
-    setHold(std::nullopt, Past::PlaysOn);
+    setHold(Order{}, false);
 }
 
-PlaybackHold::OrderRef PlaybackHold::ask(std::optional<gint64> ns, Past past, guint64 seek)
+PlaybackHold::OrderRef PlaybackHold::ask(std::optional<gint64> ns, Past past, guint64 seek, bool runsOn)
 {
-    auto order = std::make_shared<const Order>(Order{ns, past, seek});
+    auto order = std::make_shared<const Order>(Order{ns, past, seek, runsOn});
     std::lock_guard lock(setting_);
     newest_ = order;
     return order;
@@ -105,7 +107,10 @@ void PlaybackHold::place(const OrderRef &order)
     std::lock_guard lock(setting_);
     if (!order || order != newest_)
         return;
-    setHold(order->ns, order->past);
+    // Letting the sound run on past a stop, or taking that back, leaves the
+    // picture held where it is: let go, a picture held at the stop would go
+    // through, and the next one play on past it.
+    setHold(*order, order->runsOn || (placed_ && placed_->runsOn));
     placed_ = order;
 }
 
@@ -119,13 +124,17 @@ bool PlaybackHold::heldAtLanding(guint64 seek) const
     return held();
 }
 
-void PlaybackHold::setHold(std::optional<gint64> ns, Past past)
+void PlaybackHold::setHold(const Order &order, bool keepUnmoved)
 {
+    const std::optional<gint64> ns = order.ns;
     for (const std::shared_ptr<Input> &input : inputs_) {
         {
             std::lock_guard lock(input->mutex);
-            input->holdNs = ns ? *ns : -1;
-            input->past = past;
+            const gint64 holdNs = !ns ? -1 : order.runsOn ? *ns + input->pastStopsNs : *ns;
+            if (keepUnmoved && holdNs == input->holdNs && order.past == input->past)
+                continue;
+            input->holdNs = holdNs;
+            input->past = order.past;
             input->held = false;
         }
         // Taking the blocking probe away lets a held buffer go.
@@ -148,6 +157,16 @@ void PlaybackHold::showHeldPictureEarly(GstElement *sink, ShowPicture show)
         if (input->watch->pad() == pad.get()) {
             std::lock_guard lock(input->mutex);
             input->showEarly = show;
+        }
+    }
+}
+
+void PlaybackHold::runOnPastStops(const std::shared_ptr<SinkInputWatch> &input, gint64 ns)
+{
+    for (const std::shared_ptr<Input> &held : inputs_) {
+        if (held->watch == input.get()) {
+            std::lock_guard lock(held->mutex);
+            held->pastStopsNs = ns;
         }
     }
 }

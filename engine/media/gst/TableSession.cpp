@@ -403,6 +403,13 @@ bool TableSession::loopsItself()
 {
     if (loopsItself_)
         return *loopsItself_;
+    // A table whose cells get their pictures from key frames is too heavy
+    // to keep up: its loop is the window's, as a heavy table's is (those
+    // cells' pipelines have no decoder whose lateness would tell).
+    if (server_) {
+        loopsItself_ = false;
+        return false;
+    }
     // The cells of one file share their frame rate.
     const gint64 within = std::max(KeepsUpWithinNs, 4 * loop_.lastCell()->relayPipeline()->halfFrameNs());
     const std::optional<gint64> behind = furthestBehindLineNs();

@@ -5,8 +5,8 @@
 # the cells' moments and a contact sheet's picture size, the first window
 # fitted to the screen, letterbox, volume and rate figures, the cells' sound
 # levels, PulseAudio channel levels,
-# which pipeline a table's cell takes over at the loop, whether a table's
-# cells land at their targets in time, and how a table shares its decoding.
+# which pipeline a table's cell takes over at the loop, and whether a table's
+# cells land at their targets in time.
 #
 # The one list of these files. The main build includes it, and so does the
 # i386 build of the unit tests (tests/i386), which builds nothing else of the
@@ -26,7 +26,6 @@ target_sources(tessaplay_figures PRIVATE
   ${tessaplay_source_root}/engine/Truncate.h
   ${tessaplay_source_root}/engine/media/video/DisplaySize.cpp
   ${tessaplay_source_root}/engine/media/video/FrameSize.cpp
-  ${tessaplay_source_root}/engine/media/gst/DecodeBudget.cpp
   ${tessaplay_source_root}/engine/media/gst/LandingPace.cpp
   ${tessaplay_source_root}/engine/media/gst/PlaybackTimeLine.h
   ${tessaplay_source_root}/engine/media/gst/RelayPlan.cpp

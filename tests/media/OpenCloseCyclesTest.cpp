@@ -8,7 +8,6 @@
 #include "bench/ProcessCounts.h"
 #include "engine/PlayerState.h"
 #include "engine/media/com/GstFilterGraph.h"
-#include "engine/media/gst/TableDecodeMemory.h"
 #include "engine/media/gst/MediaTeardown.h"
 #include "tests/media/GraphTestKit.h"
 
@@ -51,16 +50,12 @@ constexpr double ResidentGrowth = 0.25;
 // ended before counting (see countsNow), so the limit is only a loaded
 // machine's margin.
 constexpr std::chrono::seconds SettleLimit{60};
-// A served table's cells, this far apart in the clip.
-constexpr double ServedCellsApartSeconds = 0.25;
 // The usual limit of open files on a desktop.
 constexpr rlim_t DesktopFileLimit = 1024;
 
 class Table {
 public:
-    // `offsetSeconds` apart: the cells seek there as a table's do, and
-    // form one; 0: they play from the start, each on its own.
-    Table(const QString &path, QWidget *owner, int graphs, double offsetSeconds = 0.0)
+    Table(const QString &path, QWidget *owner, int graphs)
     {
         for (int i = 0; i < graphs; ++i) {
             TestGraph g = CreateTestGraph();
@@ -70,9 +65,6 @@ public:
             g.window->put_Owner(owner);
             g.window->SetWindowPosition((i % 6) * 100, (i / 6) * 80, 96, 72);
             EXPECT_GE(g.control->Run(), 0) << "graph " << i;
-            if (offsetSeconds > 0.0) {
-                EXPECT_EQ(S_OK, SeekToSeconds(g.seek.get(), i * offsetSeconds)) << "graph " << i;
-            }
             cells_.push_back(std::move(g));
         }
     }
@@ -106,9 +98,6 @@ struct CycleCase {
     const char *name;
     int graphs;
     int openings;
-    // A table whose cells beyond the first get their pictures from its
-    // key-frame readers (no room for a second full decoder).
-    bool served = false;
 };
 
 void PrintTo(const CycleCase &c, std::ostream *out) { *out << c.name; }
@@ -129,9 +118,9 @@ protected:
         start = countsNow();
     }
 
-    void openAndClose(int graphs, double offsetSeconds = 0.0)
+    void openAndClose(int graphs)
     {
-        Table table(path, &owner, graphs, offsetSeconds);
+        Table table(path, &owner, graphs);
         EXPECT_TRUE(table.playing());
         table.close();
         EXPECT_TRUE(PollUntil([] { return PendingTeardownCount() == 0; }, SettleLimit));
@@ -160,18 +149,10 @@ class OpenCloseCycles : public TableCycles, public ::testing::WithParamInterface
 TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
 {
     const CycleCase &c = GetParam();
-    struct DecodeMemory {
-        explicit DecodeMemory(bool served)
-        {
-            if (served)
-                LimitTableDecodeMemory(0);
-        }
-        ~DecodeMemory() { LimitTableDecodeMemory(std::nullopt); }
-    } decodeMemory(c.served);
     double allowedHeapMb = 0.0;
     double allowedResidentMb = 0.0;
     for (int opening = 1; opening <= c.openings; ++opening) {
-        openAndClose(c.graphs, c.served ? ServedCellsApartSeconds : 0.0);
+        openAndClose(c.graphs);
         ASSERT_FALSE(HasFailure()) << "opening " << opening;
         const bool back = settled(start);
         const ProcessCounts now = countsNow();
@@ -201,8 +182,7 @@ TEST_P(OpenCloseCycles, EveryCloseReturnsDescriptorsThreadsAndMemory)
 
 INSTANTIATE_TEST_SUITE_P(Tables, OpenCloseCycles,
                          ::testing::Values(CycleCase{"SingleView", 1, 8}, CycleCase{"Table3x3", 9, 4},
-                                           CycleCase{"Table6x6", MAX_CELLS, 3},
-                                           CycleCase{"ServedTable3x3", 9, 4, true}),
+                                           CycleCase{"Table6x6", MAX_CELLS, 3}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Under the open-file limit of a desktop session a full table opens again

@@ -34,9 +34,8 @@ constexpr std::chrono::milliseconds DurationRetry{25};
 // from a seek that landed early (MaxSeekBack of 60 frames a second).
 constexpr GstClockTime MaxSeekBack = 16 * GST_SECOND;
 constexpr int MaxSteps = 16 * 60;
-// Pictures reordered before a key frame: B-pyramids of H.264 and HEVC have
-// up to seven.
-constexpr int MaxReorderedBeforeKeyFrame = 8;
+
+constexpr auto ExactSeekFlags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
 
 } // namespace
 
@@ -123,39 +122,6 @@ void FramePipeline::setPictureSize(QSize shown)
 
 QImage FramePipeline::pictureAt(gint64 ns, HRESULT &hr)
 {
-    return pictureShownAt(ns, hr).image;
-}
-
-GstSamplePtr FramePipeline::sampleAt(gint64 ns, HRESULT &hr)
-{
-    return std::move(pictureShownAt(ns, hr).sample);
-}
-
-GstSamplePtr FramePipeline::keyFrameAt(gint64 ns, bool after, HRESULT &hr)
-{
-    hr = E_UNEXPECTED;
-    if (!playbin_ || ns < 0)
-        return {};
-    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT |
-                                                 (after ? GST_SEEK_FLAG_SNAP_AFTER : GST_SEEK_FLAG_SNAP_BEFORE));
-    Picture landed;
-    hr = seekTo(static_cast<GstClockTime>(origin_.streamNs(ns)), landed, flags);
-    // A demuxer may land on the pictures reordered before the key frame
-    // (they come after it in the stream); the decoder makes them up from
-    // references it does not have. The key frame follows within a few.
-    for (int stepped = 0; SUCCEEDED(hr) && stepped < MaxReorderedBeforeKeyFrame && isDeltaPicture(landed); ++stepped)
-        hr = stepForward(1, landed);
-    return std::move(landed.sample);
-}
-
-bool FramePipeline::isDeltaPicture(const Picture &picture)
-{
-    GstBuffer *buffer = picture.sample ? gst_sample_get_buffer(picture.sample.get()) : nullptr;
-    return buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-}
-
-FramePipeline::Picture FramePipeline::pictureShownAt(gint64 ns, HRESULT &hr)
-{
     hr = E_UNEXPECTED;
     if (!playbin_ || ns < 0)
         return {};
@@ -207,7 +173,7 @@ FramePipeline::Picture FramePipeline::pictureShownAt(gint64 ns, HRESULT &hr)
     }
     if (FAILED(hr))
         return {};
-    return shown;
+    return shown.image;
 }
 
 GstClockTime FramePipeline::frameLengthNs() const
@@ -227,17 +193,14 @@ bool FramePipeline::landedPast(const Picture &landed, GstClockTime target)
     return !landed.image.isNull() && GST_CLOCK_TIME_IS_VALID(landed.time) && landed.time > target;
 }
 
-HRESULT FramePipeline::seekTo(GstClockTime at, Picture &landed, GstSeekFlags flags)
+HRESULT FramePipeline::seekTo(GstClockTime at, Picture &landed)
 {
     // What the last seek left on the bus is no answer to this one.
     DrainBus(bus_.get(), [](GstMessage *) {});
     const guint32 seqnum = gst_util_seqnum_next();
     const auto target = static_cast<gint64>(at);
-    // Only an exact seek goes from before: a key-frame seek lands where the
-    // demuxer finds one.
-    const bool fromBefore = seeksLandLate_ && (flags & GST_SEEK_FLAG_ACCURATE);
-    GstEvent *seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                                        fromBefore ? seekFromBefore_->seekFrom(seqnum, target) : target,
+    GstEvent *seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, ExactSeekFlags, GST_SEEK_TYPE_SET,
+                                        seeksLandLate_ ? seekFromBefore_->seekFrom(seqnum, target) : target,
                                         GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     gst_event_set_seqnum(seek, seqnum);
     if (!gst_element_send_event(playbin_.get(), seek))
@@ -279,7 +242,7 @@ FramePipeline::Picture FramePipeline::prerollPicture() const
     if (!sample)
         return {};
     FrameImage frame = CopyFrameImage(sample.get());
-    Picture picture{GstSamplePtr(gst_sample_ref(sample.get())), std::move(frame.image), frame.streamTime};
+    Picture picture{std::move(frame.image), frame.streamTime};
     if (GstBuffer *buffer = gst_sample_get_buffer(sample.get()))
         picture.duration = GST_BUFFER_DURATION(buffer);
     // A frame scaled before the new size took (it was on its way) is

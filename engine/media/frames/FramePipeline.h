@@ -29,8 +29,6 @@
 #include <optional>
 
 class FramePipeline {
-    static constexpr auto ExactSeekFlags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-
 public:
     FramePipeline() = default;
     ~FramePipeline();
@@ -56,17 +54,9 @@ public:
     // picture has ended before it (a film whose sound outlasts it); hr
     // tells a failure apart.
     QImage pictureAt(gint64 ns, HRESULT &hr);
-    // The same picture as the sink took it, for a window's mailbox.
-    GstSamplePtr sampleAt(gint64 ns, HRESULT &hr);
-
-    // The key frame at or before `ns` into the film (at or after it, with
-    // `after`), decoded alone and scaled as every picture here, as the sink
-    // took it. Null when there is none; hr tells a failure apart.
-    GstSamplePtr keyFrameAt(gint64 ns, bool after, HRESULT &hr);
 
 private:
     struct Picture {
-        GstSamplePtr sample;
         QImage image; // null at the end of the picture
         GstClockTime time = GST_CLOCK_TIME_NONE;     // stream time
         GstClockTime duration = GST_CLOCK_TIME_NONE; // none when the decoder cannot tell
@@ -79,14 +69,10 @@ private:
     GstClockTime frameLengthNs() const;
     // How far before a moment its seek goes.
     GstClockTime lookBackNs() const;
-    // Whether the decoder marked the picture as one that needs others.
-    static bool isDeltaPicture(const Picture &picture);
     // Whether a seek for target landed after it.
     static bool landedPast(const Picture &landed, GstClockTime target);
-    Picture pictureShownAt(gint64 ns, HRESULT &hr);
-    // A flushing seek (accurate unless told otherwise), and the picture it
-    // lands on.
-    HRESULT seekTo(GstClockTime at, Picture &landed, GstSeekFlags flags = ExactSeekFlags);
+    // A flushing, accurate seek, and the picture it lands on.
+    HRESULT seekTo(GstClockTime at, Picture &landed);
     // Back to the start without a seek, and the first picture.
     HRESULT readFromStart(Picture &first);
     // Steps that many pictures on and prerolls on the next one.

@@ -96,15 +96,14 @@ void onDeepElementAdded(const TuningData *tuning, GstBin *graph, GstElement *ele
     const int threads = full ? DecoderThreadsNow() : 1;
     for (const char *name : ThreadProperties)
         setIntProperty(element, name, threads);
-    // A picture the decoder knows is damaged (its references are missing
-    // after a seek into an open group of pictures, or the data is broken)
-    // is left out: the cell holds its last good picture instead of grey
-    // blocks, and a key-frame reader (KeyFrameServer.h) takes the key frame
-    // that follows instead of a picture reordered before it.
-    setIntProperty(element, "output-corrupt", 0); // avdec_*
     if (!full)
         return;
     setIntProperty(element, "direct-rendering", 0); // avdec_*
+    // A picture the decoder knows is damaged (its references are missing
+    // after a seek into an open group of pictures, or the data is broken)
+    // is left out: the cell holds its last good picture instead of grey
+    // blocks.
+    setIntProperty(element, "output-corrupt", 0); // avdec_*
     if (std::strstr(klass, "Video"))
         SkipToKeyFramesWhenFarBehind(element, GST_ELEMENT(graph), tuning->catchUp);
 }

@@ -30,8 +30,7 @@ bool IsDecodingQueue(GstElement *element);
 // for the machine, whose pictures decoded ahead would come late anyway.
 void LetDecoderWorkAhead(GstElement *graph, bool ahead);
 
-// Sets every decoder that the bin plugs in, at any depth, to one thread,
-// damaged pictures left out.
+// Sets every decoder that the bin plugs in, at any depth, to one thread.
 void LimitDecoderThreads(GstElement *bin);
 
 // The settings a graph decodes with: its threads (DecoderShare.h, judged

@@ -47,7 +47,7 @@ void LoopSpare::aimAt(gint64 ns, double rate, std::unique_ptr<PlaybinPipeline> l
 }
 
 void LoopSpare::ensure(const QString &file, const std::shared_ptr<SharedTimeLine> &line, gint64 ns, double rate,
-                       QSize frameSize, bool fromKeyFrames)
+                       QSize frameSize)
 {
     if (file.isEmpty() || pipeline_)
         return;
@@ -57,9 +57,6 @@ void LoopSpare::ensure(const QString &file, const std::shared_ptr<SharedTimeLine
     pipeline->shareTimeLine(line);
     pipeline->setFrameSize(frameSize);
     pipeline->setSoundLevel(SpareLevel);
-    // Before its render: its preroll may start as soon as it is asked for.
-    if (fromKeyFrames)
-        pipeline->leaveThePictureToKeyFrames();
     if (FAILED(pipeline->render(file)))
         return;
     pipeline_ = std::move(pipeline);

@@ -34,14 +34,11 @@ public:
     void aimAt(gint64 ns, double rate, std::unique_ptr<PlaybinPipeline> leftOver);
 
     // Without a spare, a new one of the file, with frames of frameSize and
-    // on the table's time line, is sent to wait at ns at `rate`; with
-    // `fromKeyFrames`, its picture comes from the table's key-frame readers
-    // (PlaybinPipeline::leaveThePictureToKeyFrames).
+    // on the table's time line, is sent to wait at ns at `rate`.
     void ensure(const QString &file, const std::shared_ptr<SharedTimeLine> &line, gint64 ns, double rate,
-                QSize frameSize, bool fromKeyFrames);
+                QSize frameSize);
 
     const PlaybinPipeline *pipeline() const { return pipeline_.get(); }
-    PlaybinPipeline *pipeline() { return pipeline_.get(); }
 
     // The table no longer needs it.
     void drop();

@@ -7,7 +7,6 @@
 #include "engine/media/gst/MediaLog.h"
 #include "engine/media/gst/MediaTeardown.h"
 #include "engine/media/gst/PipelineBus.h"
-#include "engine/media/gst/PictureRoute.h"
 #include "engine/media/gst/PipelineWorker.h"
 #include "engine/media/gst/PlaybackTimeLine.h"
 #include "engine/media/gst/PrerollTimings.h"
@@ -35,7 +34,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -80,7 +78,7 @@ PlaybinPipeline::PlaybinPipeline(std::shared_ptr<FrameMailbox> mailbox)
       seeks_(std::make_shared<SeekGeneration>()),
       stateChangeFailed_(std::make_shared<std::atomic<bool>>(false)),
       prerollingLater_(std::make_shared<std::atomic<bool>>(false)),
-      catchUp_(std::make_shared<CatchUpState>()), route_(std::make_shared<PictureRoute>()), rateSwitch_(std::make_shared<RateSwitch>()),
+      catchUp_(std::make_shared<CatchUpState>()), rateSwitch_(std::make_shared<RateSwitch>()),
       timeLine_(SharedTimeLine::OutsideTables())
 {
     mailbox_->followSeeks(seeks_);
@@ -162,10 +160,6 @@ HRESULT PlaybinPipeline::render(const QString &path)
         place_.decoding(true);
         hr = build(path);
     }
-    // A film not known yet prerolls now, with its decoder: its preroll
-    // tells what the film is (and its compressed stream's kind).
-    if (!known || known->format.codec.empty())
-        route_->decode();
     if (SUCCEEDED(hr))
         hr = known ? prerollLater(*known) : preroll();
     if (FAILED(hr)) {
@@ -287,11 +281,7 @@ HRESULT PlaybinPipeline::prerollLater(const RenderedFacts &known)
     // graph without picture, as an error during play does.
     *prerollingLater_ = true;
     worker_->startAfterEventLoop(preroll_timing::BackgroundPrerollStartsAtMost);
-    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, prerolling = prerollingLater_,
-                   route = route_, pictureSink = newRef(videoSink_->sink()), codec = format_.codec] {
-        // Its table may have left its picture to the key-frame readers.
-        if (route->settleAtPreroll(preroll_timing::PictureRouteWaitsAtMost))
-            LeaveVideoUndecoded(playbin.get(), pictureSink.get(), codec);
+    worker_->post([playbin = newRef(playbin_.get()), failed = stateChangeFailed_, prerolling = prerollingLater_] {
         // Below the GUI thread, as the streaming threads it starts: a 6 x 6
         // table's 35 prerolls start together once the opening is done, and
         // at the GUI thread's own priority they held up its timer and its
@@ -364,46 +354,10 @@ HRESULT PlaybinPipeline::run()
     return changeState(GST_STATE_PLAYING);
 }
 
-bool PlaybinPipeline::leaveThePictureToKeyFrames()
-{
-    if (rendered() && (format_.codec.empty() || !*prerollingLater_))
-        return false;
-    return route_->leaveToKeyFrames();
-}
-
-bool PlaybinPipeline::pictureFromKeyFrames() const
-{
-    return route_->keyFrames();
-}
-
-std::pair<gint64, gint64> PlaybinPipeline::stretchNs()
-{
-    gint64 end = 0;
-    if (stopNs_)
-        end = *stopNs_;
-    else if (SUCCEEDED(durationNs(end)))
-        end = streamNsOfFilmNs(end);
-    else
-        end = std::numeric_limits<gint64>::max();
-    return {originNs_, end};
-}
-
-guint64 PlaybinPipeline::seeksAsked() const
-{
-    return seeks_->asked();
-}
-
 HRESULT PlaybinPipeline::pause(std::optional<gint64> shownNs)
 {
     if (rendered())
         place_.decoding(false);
-    // A key frame read for the cell lies up to a key-frame distance behind
-    // its time line: a jump from the cell opens where the line stands now
-    // (its streams go on a little until the worker pauses them).
-    if (pictureFromKeyFrames() && playing())
-        shownNs = stopNs_ ? std::min(timeLineNs(), *stopNs_) : timeLineNs();
-    else if (pictureFromKeyFrames())
-        shownNs.reset();
     return changeState(GST_STATE_PAUSED, shownNs);
 }
 
@@ -572,8 +526,6 @@ HRESULT PlaybinPipeline::setRate(double rate)
 
 HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags)
 {
-    // A first seek outside a table's budget: the picture is decoded.
-    route_->decodeUnlessDecided();
     readBus();
     // A flushing seek starts the running time again from 0. While running,
     // the new time line starts now, the same moment for every graph seeked

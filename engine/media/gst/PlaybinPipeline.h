@@ -34,7 +34,6 @@ class SeekGeneration;
 class SharedTimeLine;
 class SinkInputWatch;
 struct CatchUpState;
-struct PictureRoute;
 class VideoSinkBin;
 struct RenderedFacts;
 
@@ -87,24 +86,6 @@ public:
 
     // Where the frames go; a window showing this pipeline takes them here.
     const std::shared_ptr<FrameMailbox> &mailbox() const { return mailbox_; }
-
-    // A cell beyond its table's decode budget (DecodeBudget.h): the
-    // pipeline keeps its sound, its time line, its seeks, stops and loops,
-    // but its picture goes undecoded to its sink (that sink's rules hold as
-    // before), and the table's key-frame readers bring the cell's pictures
-    // (KeyFrameServer.h). Only before its preroll has started, which a
-    // known film's waits for the event loop, or before it renders (a film
-    // not known yet decodes); whether it took.
-    bool leaveThePictureToKeyFrames();
-    bool pictureFromKeyFrames() const;
-    // The stretch it plays, on the streams' time: from where its time line
-    // started (its seek's target, or where a relay took it on) to its stop
-    // or the film's end.
-    std::pair<gint64, gint64> stretchNs();
-    gint64 stretchStartNs() const { return originNs_; }
-    // Its seeks asked for so far: a picture read for an earlier one is from
-    // another stretch.
-    guint64 seeksAsked() const;
 
     // Passing the pipeline on between the graphs of a table
     // (PlaybinPipelineRelay.cpp). A table's cells each play one stretch of
@@ -284,9 +265,6 @@ private:
     // Shared with the rule that skips the video decoder's input to the next
     // key frame when the graph is far behind.
     std::shared_ptr<CatchUpState> catchUp_;
-    // Whether its picture is decoded or left to key-frame readers, decided
-    // once: by the table before the preroll starts, or by the preroll.
-    std::shared_ptr<PictureRoute> route_;
     // Counted among the pipelines there and those that decode (while it is
     // built or plays): the threads of decoders plugged in later depend on it.
     DecoderPlace place_;

@@ -20,10 +20,6 @@ inline constexpr GstClockTime BackgroundPrerollLimitNs = 10 * GST_SECOND;
 // table's other cells then open in 44 ms instead of 133 ms on two cores.
 // Without a loop it starts after this long at most.
 inline constexpr std::chrono::milliseconds BackgroundPrerollStartsAtMost{500};
-// A known film's preroll waits at most this long for its first seek, which
-// tells whether its table decodes its picture (PictureRoute.h): the window
-// gives each cell its seek right after building it, within milliseconds.
-inline constexpr std::chrono::milliseconds PictureRouteWaitsAtMost{500};
 // How often a preroll is looked at, and how long it may look idle before it
 // counts as stuck: a preroll ends within microseconds of its last task
 // stopping.

@@ -1,12 +1,8 @@
 #include "engine/media/gst/TableSession.h"
 
-#include "engine/media/gst/DecoderShare.h"
-#include "engine/media/gst/KeyFrameServer.h"
 #include "engine/media/gst/MediaLog.h"
 #include "engine/media/gst/PipelineRelay.h"
 #include "engine/media/gst/PlaybinPipeline.h"
-#include "engine/media/gst/RenderedFiles.h"
-#include "engine/media/gst/TableDecodeMemory.h"
 #include "engine/media/gst/SharedTimeLine.h"
 #include "engine/media/gst/TableTimings.h"
 #include "engine/media/video/FrameMailbox.h"
@@ -74,39 +70,10 @@ const TableSession::Entry *TableSession::find(const RelayGraph &graph) const
 
 void TableSession::join(RelayGraph &graph)
 {
-    if (std::find(cells_.begin(), cells_.end(), &graph) == cells_.end()) {
+    if (std::find(cells_.begin(), cells_.end(), &graph) == cells_.end())
         cells_.push_back(&graph);
-        shareDecoding(*graph.relayPipeline(), cells_.size() - 1);
-    }
     // Every pipeline of the table starts its seeks on the table's line.
     graph.relayPipeline()->shareTimeLine(line_);
-}
-
-void TableSession::shareDecoding(PlaybinPipeline &pipeline, std::size_t index)
-{
-    if (!share_) {
-        const std::optional<RenderedFacts> film = KnownRenderedFile(file_);
-        if (!film)
-            return;
-        share_ = ShareTableDecoding(film->format.decodeCost, TableDecodeMemoryNow(), UsableCores());
-    }
-    if (index < static_cast<std::size_t>(share_->fullDecoders) || !QCoreApplication::instance())
-        return;
-    // A pipeline whose preroll has begun keeps its decoder.
-    if (!pipeline.leaveThePictureToKeyFrames() || server_)
-        return;
-    server_ = std::make_unique<KeyFrameServer>(file_, share_->keyFrameReaders,
-                                               [this](const auto &visit) { forEachServed(visit); });
-}
-
-void TableSession::forEachServed(const std::function<void(PlaybinPipeline &)> &visit)
-{
-    for (RelayGraph *graph : cells_) {
-        if (PlaybinPipeline *pipeline = graph->relayPipeline().get(); pipeline && pipeline->pictureFromKeyFrames())
-            visit(*pipeline);
-    }
-    if (PlaybinPipeline *spare = spare_.pipeline(); spare && spare->pictureFromKeyFrames())
-        visit(*spare);
 }
 
 void TableSession::forEachPipeline(const std::function<void(PlaybinPipeline &)> &visit) const
@@ -325,7 +292,7 @@ void TableSession::apply(const std::vector<Entry> &batch, const TablePlan &plan)
             dropSpare();
         if (plan.loops)
             spare_.aimAt(first.targetNs, pipeline.rate(), std::move(leftOver));
-        spare_.ensure(file_, line_, first.targetNs, pipeline.rate(), pipeline.frameSize(), server_ != nullptr);
+        spare_.ensure(file_, line_, first.targetNs, pipeline.rate(), pipeline.frameSize());
     }
 }
 
@@ -403,13 +370,6 @@ bool TableSession::loopsItself()
 {
     if (loopsItself_)
         return *loopsItself_;
-    // A table whose cells get their pictures from key frames is too heavy
-    // to keep up: its loop is the window's, as a heavy table's is (those
-    // cells' pipelines have no decoder whose lateness would tell).
-    if (server_) {
-        loopsItself_ = false;
-        return false;
-    }
     // The cells of one file share their frame rate.
     const gint64 within = std::max(KeepsUpWithinNs, 4 * loop_.lastCell()->relayPipeline()->halfFrameNs());
     const std::optional<gint64> behind = furthestBehindLineNs();

@@ -10,17 +10,15 @@
 // function, which logs it.
 //
 // The decision at the batch's end is PlanTable (RelayPlan.h, pure); the
-// session only carries it out. The session also shares the table's decoding
-// (DecodeBudget.h): as cells join, those beyond the full decoders the
-// machine's memory holds decode no picture, and the session's key-frame
-// server (KeyFrameServer.h) brings theirs, and the spare's.
+// session only carries it out. A decode budget shared by the table's cells
+// would live here too: the session knows its cells, their pipelines and its
+// size (cellCount, forEachPipeline).
 //
 // Graphs join through relay::Seek and leave through relay::Forget
 // (PipelineRelay.h). GUI thread only.
 #pragma once
 
 #include "engine/media/com/ComTypes.h"
-#include "engine/media/gst/DecodeBudget.h"
 #include "engine/media/gst/LoopSpare.h"
 #include "engine/media/gst/RelayPlan.h"
 #include "engine/media/gst/StartGate.h"
@@ -37,7 +35,6 @@
 #include <optional>
 #include <vector>
 
-class KeyFrameServer;
 class PlaybinPipeline;
 class QObject;
 class QTimer;
@@ -94,11 +91,6 @@ private:
     Entry *find(const RelayGraph &graph);
     const Entry *find(const RelayGraph &graph) const;
     void join(RelayGraph &graph);
-    // A cell joining at `index`: beyond the full decoders, its picture
-    // comes from the key-frame server, which starts with the first such.
-    void shareDecoding(PlaybinPipeline &pipeline, std::size_t index);
-    // The pipelines whose pictures the server brings.
-    void forEachServed(const std::function<void(PlaybinPipeline &)> &visit);
     // The spare goes; the gate no longer knows it.
     void dropSpare();
     void endBatch();
@@ -163,8 +155,5 @@ private:
     std::optional<GstClockTime> loopedAt_;
     bool scheduleQueued_ = false;
     std::chrono::steady_clock::time_point stopsLookedAt_;
-    // The table's share, judged once its first cell has found the film.
-    std::optional<TableDecodeShare> share_;
-    std::unique_ptr<KeyFrameServer> server_;
     std::unique_ptr<QTimer> timer_;
 };

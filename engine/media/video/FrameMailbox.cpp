@@ -14,28 +14,13 @@ void FrameMailbox::setNotify(Notify notify)
         notify_();
 }
 
-namespace {
-
-// A cell whose picture goes undecoded to its sink (PictureRoute.h) hands on
-// compressed samples there; those are never shown.
-bool isCompressed(GstSample *sample)
+void FrameMailbox::put(GstSamplePtr sample)
 {
-    const GstCaps *caps = sample ? gst_sample_get_caps(sample) : nullptr;
-    return caps && gst_caps_get_size(caps) > 0 &&
-           !gst_structure_has_name(gst_caps_get_structure(caps, 0), "video/x-raw");
-}
-
-} // namespace
-
-bool FrameMailbox::put(GstSamplePtr sample)
-{
-    if (isCompressed(sample.get()))
-        return false;
     GstSamplePtr replaced;
     {
         std::lock_guard lock(mutex_);
         if (!open())
-            return false; // from before a seek still on its way
+            return; // from before a seek still on its way
         const bool wasEmpty = !slot_ && !blank_;
         lastPut_ = SampleStreamTime(sample.get());
         damaged_ = false;
@@ -44,7 +29,6 @@ bool FrameMailbox::put(GstSamplePtr sample)
             notify_();
     }
     // The frame nobody took is freed outside the lock.
-    return true;
 }
 
 GstSamplePtr FrameMailbox::take()

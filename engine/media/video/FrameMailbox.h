@@ -34,9 +34,8 @@ public:
     // frame already waiting is announced at once.
     void setNotify(Notify notify);
 
-    // Streaming thread: leaves the newest frame; whether it took it (not
-    // while a seek is on its way, nor a compressed sample).
-    bool put(GstSamplePtr sample);
+    // Streaming thread: leaves the newest frame.
+    void put(GstSamplePtr sample);
 
     // GUI thread: the waiting frame, if any; the slot is empty afterwards.
     GstSamplePtr take();

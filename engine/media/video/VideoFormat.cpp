@@ -1,7 +1,5 @@
 #include "engine/media/video/VideoFormat.h"
 
-#include "engine/media/gst/DecoderSettings.h"
-#include "engine/media/gst/GstIterate.h"
 #include "engine/media/gst/GstPtr.h"
 #include "engine/media/video/DisplaySize.h"
 
@@ -35,27 +33,6 @@ bool quarterTurnedByTag(GstElement *playbin)
     return g_str_has_suffix(owned.get(), "-90") || g_str_has_suffix(owned.get(), "-270");
 }
 
-// The caps name of the compressed video the playbin's decoder takes, e.g.
-// "video/x-h265"; empty when none is found.
-std::string decodedCodec(GstElement *playbin)
-{
-    std::string codec;
-    VisitElementsUntil(playbin, [&codec](GstElement *element) {
-        if (!IsDecoder(element))
-            return false;
-        const GstPadPtr input(gst_element_get_static_pad(element, "sink"));
-        const GstCapsPtr caps(input ? gst_pad_get_current_caps(input.get()) : nullptr);
-        if (!caps || gst_caps_get_size(caps.get()) == 0)
-            return false;
-        const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
-        if (!g_str_has_prefix(name, "video/") && !g_str_has_prefix(name, "image/"))
-            return false;
-        codec = name;
-        return true;
-    });
-    return codec;
-}
-
 } // namespace
 
 VideoFormat ReadVideoFormat(GstElement *playbin)
@@ -73,10 +50,6 @@ VideoFormat ReadVideoFormat(GstElement *playbin)
     if (!caps || !gst_video_info_from_caps(&info, caps.get()))
         return format;
     format.quarterTurned = quarterTurnedByTag(playbin);
-    format.codec = decodedCodec(playbin);
-    // The decoded picture at the film's own size and bit depth.
-    format.decodeCost.pictureBytes = GST_VIDEO_INFO_SIZE(&info);
-    format.decodeCost.picturesHeld = PicturesHeldByCodec(format.codec);
     const DisplaySize shown = ComputeDisplaySize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
                                                  GST_VIDEO_INFO_PAR_N(&info), GST_VIDEO_INFO_PAR_D(&info),
                                                  format.quarterTurned);

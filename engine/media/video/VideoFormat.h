@@ -1,11 +1,7 @@
 // The picture format of a prerolled playbin's first video stream.
 #pragma once
 
-#include "engine/media/gst/DecodeBudget.h"
-
 #include <gst/gst.h>
-
-#include <string>
 
 struct VideoFormat {
     // The size the picture is shown at: pixel aspect applied, upright
@@ -17,10 +13,6 @@ struct VideoFormat {
     // The stored picture is a quarter turn off upright (its orientation tag
     // says 90 or 270 degrees): frames are scaled before they are turned.
     bool quarterTurned = false;
-    // The compressed stream's caps name, e.g. "video/x-h265" (empty when
-    // not known), and what a decoder of it holds (DecodeBudget.h).
-    std::string codec;
-    FilmDecodeCost decodeCost;
 };
 
 // Read from the negotiated caps of the decoded video stream and the

@@ -208,8 +208,8 @@ int runParent(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays tables of generated clips through the main window and prints what it measured.\n"
-        "At the loops: loop_ms is the time from the timer tick that showed the table looped until every\n"
-        "cell painted its offset's picture (0 when all had by then); loop_late_ms is how late the cells' wraps came against the\n"
+        "At the loops: loop_ms is the time from the timer tick that looped the table until every cell\n"
+        "painted its offset's picture; loop_late_ms is how late the cells' wraps came against the\n"
         "moment the table's time line gives them (the line read off the pictures before the loop;\n"
         "target: one frame); loop_silence_max_ms is the longest digital silence (below -80 dBFS)\n"
         "on the sound sink's monitor within 1 s of a loop (target: 20 ms), silence_max_ms the\n"

@@ -237,30 +237,27 @@ QJsonArray paintTimeline(const std::vector<std::vector<PaintRecorder::Paint>> &p
 
 // The worst time over the loops from the loop's tick until every cell
 // painted a picture of its offset: within one frame of it, or of where the
-// cell has honestly got to since the tick before (a table loops itself at
-// its moment, between the ticks; the tick after it shows the progress back
-// at the start). A cell that never did before the next loop counts until
-// then; one that did before the tick, not at all.
+// cell has honestly got to since the tick. A cell that never did before the
+// next loop counts until then.
 struct LoopWait {
     double seconds = 0.0;
     int cell = -1;
 };
 
 LoopWait loopSeconds(const std::vector<std::vector<PaintRecorder::Paint>> &paints, const std::vector<double> &loops,
-                     double end, double frameSec, double rate, double tickSec)
+                     double end, double frameSec, double rate)
 {
     LoopWait worst;
     for (std::size_t k = 0; k < loops.size(); ++k) {
         const double tick = loops[k];
-        const double since = tick - tickSec;
         const double next = k + 1 < loops.size() ? loops[k + 1] : end;
         for (std::size_t i = 0; i < paints.size(); ++i) {
             const double offset = player.POSITION[i];
             double reached = next;
             for (const PaintRecorder::Paint &p : paints[i]) {
-                if (p.at <= since || p.at >= next)
+                if (p.at <= tick || p.at >= next)
                     continue;
-                if (p.streamSec >= offset - frameSec && p.streamSec <= offset + (p.at - since) * rate + frameSec) {
+                if (p.streamSec >= offset - frameSec && p.streamSec <= offset + (p.at - tick) * rate + frameSec) {
                     reached = p.at;
                     break;
                 }
@@ -573,8 +570,7 @@ QJsonObject RunTable(const TableRunSettings &settings)
     out[QStringLiteral("handed_share")] =
         loopSeeks > 0.0 ? static_cast<double>(relay::SeeksServedWithoutSeeking() - handedBefore) / loopSeeks : 0.0;
     const LoopWait loopWait = loopSeconds(paints.paints, loops.loops, windowEnd,
-                                          settings.fps > 0.0 ? 1.0 / settings.fps : 0.0, player.Speed,
-                                          form.Timer1->interval() / 1000.0);
+                                          settings.fps > 0.0 ? 1.0 / settings.fps : 0.0, player.Speed);
     out[QStringLiteral("loop_ms")] = loopWait.seconds * 1000.0;
     out[QStringLiteral("loop_cell")] = loopWait.cell;
     const std::optional<double> loopLate = loopLateSeconds(paints.paints, loops.loops, windowEnd, player.Speed);

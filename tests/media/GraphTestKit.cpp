@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 #include <QWidget>
 
@@ -53,21 +52,6 @@ void OpenInPanel(TestGraph &g, QWidget &panel, const QString &path)
 void ProcessEventsFor(std::chrono::milliseconds span)
 {
     PollUntil([] { return false; }, span);
-}
-
-QByteArray RecordNullSink(const QString &server, int rate, std::chrono::milliseconds span)
-{
-    QProcess parec;
-    parec.start(QStringLiteral("parec"),
-                {QStringLiteral("--server=") + server, QStringLiteral("--device=test_null.monitor"),
-                 QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
-                 QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=50")});
-    if (!parec.waitForStarted(10000))
-        return {};
-    ProcessEventsFor(span);
-    parec.terminate();
-    parec.waitForFinished(10000);
-    return parec.readAllStandardOutput();
 }
 
 double PositionSeconds(IMediaSeeking *seek)

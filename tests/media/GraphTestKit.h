@@ -8,7 +8,6 @@
 #include "engine/media/com/MediaInterfaces.h"
 #include "tests/support/MediaClips.h"
 
-#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -76,11 +75,6 @@ void OpenInPanel(TestGraph &g, QWidget &panel, const QString &path);
 
 // Processes Qt events for `span`.
 void ProcessEventsFor(std::chrono::milliseconds span);
-
-// What a sound server's null sink ("test_null") played over `span`, read
-// from its monitor while Qt events run: raw signed 16-bit stereo samples at
-// `rate`, from the recorder's start. Empty when the recorder cannot start.
-QByteArray RecordNullSink(const QString &server, int rate, std::chrono::milliseconds span);
 
 double PositionSeconds(IMediaSeeking *seek);
 HRESULT SeekToSeconds(IMediaSeeking *seek, double seconds);

@@ -169,27 +169,4 @@ TEST(HoldMadeLate, ReadsStreamTimeOnTheSegmentAlreadyGiven)
     EXPECT_TRUE(hold.held());
 }
 
-// Near a loop on its moment the sound runs on past its stop by the time it
-// is ahead of what is heard, so it does not fall silent before the loop;
-// the picture stays held where it is, the picture it holds kept back.
-TEST(HoldRunningOn, TheSoundPassesTheStopAndThePictureStaysHeld)
-{
-    HeldStream picture, sound;
-    const auto soundInput = std::make_shared<SinkInputWatch>(sound.sink());
-    PlaybackHold hold({std::make_shared<SinkInputWatch>(picture.sink()), soundInput});
-    hold.runOnPastStops(soundInput, 300 * GST_MSECOND);
-    hold.holdBefore(300 * GST_MSECOND);
-    const std::vector<int> sent{0, 100, 200, 300, 400, 500, 600, 700};
-    picture.play(sent);
-    sound.play(sent);
-    const std::vector<int> beforeTheStop{0, 100, 200};
-    EXPECT_EQ(picture.passedWhen(3), beforeTheStop);
-    EXPECT_EQ(sound.passedWhen(3), beforeTheStop);
-
-    hold.holdBeforeRunningOn(300 * GST_MSECOND);
-    EXPECT_EQ(sound.passedWhen(6), (std::vector<int>{0, 100, 200, 300, 400, 500}));
-    EXPECT_EQ(picture.passedWhen(3), beforeTheStop);
-    EXPECT_TRUE(hold.held());
-}
-
 } // namespace

@@ -4,9 +4,18 @@
 // may clip the mix, and every cell together must sound about as loud as one
 // cell alone. The film's sound differs from moment to moment, as a film's
 // does, so the cells' sounds add up as a real table's do.
+#include "app/TForm1.h"
+#include "engine/PlayerState.h"
 #include "engine/Truncate.h"
 #include "engine/VideoSlots.h"
-#include "tests/media/TableOnSoundServer.h"
+#include "tests/media/GraphTestKit.h"
+#include "tests/support/PulseTestServer.h"
+#include "tests/support/RealWindowFixture.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,8 +51,18 @@ struct Heard {
 // silent over all of it.
 Heard ListenToSink(const QString &server, std::chrono::milliseconds span, std::chrono::milliseconds settle = 400ms)
 {
-    // The table plays and loops meanwhile.
-    const QByteArray raw = RecordNullSink(server, MonitorRate, span + settle);
+    QProcess parec;
+    parec.start(QStringLiteral("parec"),
+                {QStringLiteral("--server=") + server, QStringLiteral("--device=test_null.monitor"),
+                 QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                 QStringLiteral("--rate=%1").arg(MonitorRate), QStringLiteral("--channels=2"),
+                 QStringLiteral("--latency-msec=50")});
+    if (!parec.waitForStarted(10000))
+        return {};
+    ProcessEventsFor(span + settle); // the table plays and loops meanwhile
+    parec.terminate();
+    parec.waitForFinished(10000);
+    const QByteArray raw = parec.readAllStandardOutput();
 
     constexpr std::size_t FrameBytes = 2 * 2;
     const std::size_t settleBytes = static_cast<std::size_t>(MonitorRate) * FrameBytes * settle.count() / 1000;
@@ -77,11 +96,42 @@ Heard ListenToSink(const QString &server, std::chrono::milliseconds span, std::c
     return heard;
 }
 
-class TableSoundMix : public TableOnSoundServer {
+class TableSoundMix : public RealWindowFixture {
 protected:
+    static void SetUpTestSuite()
+    {
+        server_ = new PulseTestServer;
+        ASSERT_TRUE(server_->Start());
+        // Every graph's sound goes to this server alone: nothing else plays
+        // on its sink.
+        qputenv("PULSE_SERVER", server_->Address().toUtf8());
+        ASSERT_TRUE(Pactl(server_->Address(), {QStringLiteral("set-sink-volume"), QStringLiteral("test_null"),
+                                               QStringLiteral("100%")}));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        // The choice the test makes is remembered; not in the user's settings.
+        qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
+        RealWindowFixture::SetUp();
+    }
+
     void OpenTable(int side, const ClipRecipe &recipe = MusicLevelMkvRecipe(FilmSeconds))
     {
-        TableOnSoundServer::OpenTable(side, ClipPath(recipe));
+        const QString film = ClipPath(recipe);
+        ASSERT_FALSE(film.isEmpty());
+        QAction *sizes[] = {form->N2x21, form->N3x31, form->N4x41, form->N5x51, form->N6x61};
+        sizes[side - 2]->trigger();
+        OpenFromList(film);
+        ASSERT_TRUE(player.OPENED) << FirstMessage();
+        ASSERT_EQ(side * side, player.ITEMS);
+        form->Timer1->start();
     }
 
     Heard Listen(const char *what, std::chrono::milliseconds span = 4s)
@@ -133,7 +183,12 @@ protected:
         }
         return false;
     }
+
+    static PulseTestServer *server_;
+    QTemporaryDir configHome_;
 };
+
+PulseTestServer *TableSoundMix::server_ = nullptr;
 
 class TableSoundMixAtSize : public TableSoundMix, public ::testing::WithParamInterface<int> {};
 

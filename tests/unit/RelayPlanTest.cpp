@@ -136,23 +136,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RelayStopsTest,
                                            StopCase{"One", {4000}, {std::nullopt}}),
                          [](const auto &info) { return info.param.name; });
 
-// Where a table loops itself: its cells' own offsets, as the window's
-// rewind seeks them, whatever offset its last seeks had.
-TEST(LoopTargetsTest, EveryCellGoesBackToItsOwnOffset)
-{
-    const struct {
-        const char *name;
-        std::vector<std::int64_t> asked, back;
-    } cases[] = {
-        {"AtTheOffsets", {0, 2500, 5000, 7500}, {0, 2500, 5000, 7500}},
-        {"AfterAClickOnTheBar", {1200, 3700, 6200}, {0, 2500, 5000}},
-        {"InAnyOrder", {6200, 1200, 3700}, {5000, 0, 2500}},
-        {"None", {}, {}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(LoopTargets(c.asked), c.back) << c.name;
-}
-
 struct TableCase {
     std::string name;
     std::vector<RelayCell> cells;

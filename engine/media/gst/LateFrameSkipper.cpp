@@ -119,11 +119,8 @@ GstPadProbeReturn watchInput(InputWatch *watch, GstPad *pad, GstPadProbeInfo *in
             placePicture(decoder.get(), graph.get(), watch->segment, picture);
         if (watch->state->lineStands)
             picture.lateNs = picture.targetLateNs = 0;
-        const bool wasSkipping = watch->rule.skipping();
         const bool decode = watch->rule.decode(picture);
         watch->state->skipping = watch->rule.skipping();
-        if (!wasSkipping && watch->rule.skipping())
-            ++watch->state->skipsBegun;
         return decode ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
     }
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);

@@ -91,8 +91,6 @@ struct CatchUpState {
     // a graph paused while its input skips would preroll on that key frame,
     // ahead of where it stands).
     std::atomic<bool> skipping{false};
-    // How many skips have begun: a cell whose input never skips keeps up.
-    std::atomic<unsigned> skipsBegun{0};
     // The graph's time line stands, waiting to start (the graph tells the
     // rule): no picture is late, however long ago its seek started.
     std::atomic<bool> lineStands{false};

@@ -10,8 +10,6 @@ struct PlaybackHold::Input : SinkInputRule {
     // Streaming thread and the thread setting the hold.
     std::mutex mutex;
     gint64 holdNs = -1;
-    // How much later than the others a stop running on holds it.
-    gint64 pastStopsNs = 0;
     PlaybackHold::Past past = PlaybackHold::Past::PlaysOn;
     PlaybackHold::ShowPicture showEarly;
     std::atomic<bool> held{false};
@@ -91,12 +89,12 @@ PlaybackHold::PlaybackHold(const std::vector<std::shared_ptr<SinkInputWatch>> &i
 
 PlaybackHold::~PlaybackHold()
 {
-    setHold(Order{}, false);
+    setHold(std::nullopt, Past::PlaysOn);
 }
 
-PlaybackHold::OrderRef PlaybackHold::ask(std::optional<gint64> ns, Past past, guint64 seek, bool runsOn)
+PlaybackHold::OrderRef PlaybackHold::ask(std::optional<gint64> ns, Past past, guint64 seek)
 {
-    auto order = std::make_shared<const Order>(Order{ns, past, seek, runsOn});
+    auto order = std::make_shared<const Order>(Order{ns, past, seek});
     std::lock_guard lock(setting_);
     newest_ = order;
     return order;
@@ -107,10 +105,7 @@ void PlaybackHold::place(const OrderRef &order)
     std::lock_guard lock(setting_);
     if (!order || order != newest_)
         return;
-    // Letting the sound run on past a stop, or taking that back, leaves the
-    // picture held where it is: let go, a picture held at the stop would go
-    // through, and the next one play on past it.
-    setHold(*order, order->runsOn || (placed_ && placed_->runsOn));
+    setHold(order->ns, order->past);
     placed_ = order;
 }
 
@@ -124,17 +119,13 @@ bool PlaybackHold::heldAtLanding(guint64 seek) const
     return held();
 }
 
-void PlaybackHold::setHold(const Order &order, bool keepUnmoved)
+void PlaybackHold::setHold(std::optional<gint64> ns, Past past)
 {
-    const std::optional<gint64> ns = order.ns;
     for (const std::shared_ptr<Input> &input : inputs_) {
         {
             std::lock_guard lock(input->mutex);
-            const gint64 holdNs = !ns ? -1 : order.runsOn ? *ns + input->pastStopsNs : *ns;
-            if (keepUnmoved && holdNs == input->holdNs && order.past == input->past)
-                continue;
-            input->holdNs = holdNs;
-            input->past = order.past;
+            input->holdNs = ns ? *ns : -1;
+            input->past = past;
             input->held = false;
         }
         // Taking the blocking probe away lets a held buffer go.
@@ -157,16 +148,6 @@ void PlaybackHold::showHeldPictureEarly(GstElement *sink, ShowPicture show)
         if (input->watch->pad() == pad.get()) {
             std::lock_guard lock(input->mutex);
             input->showEarly = show;
-        }
-    }
-}
-
-void PlaybackHold::runOnPastStops(const std::shared_ptr<SinkInputWatch> &input, gint64 ns)
-{
-    for (const std::shared_ptr<Input> &held : inputs_) {
-        if (held->watch == input.get()) {
-            std::lock_guard lock(held->mutex);
-            held->pastStopsNs = ns;
         }
     }
 }

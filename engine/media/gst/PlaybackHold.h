@@ -61,13 +61,11 @@ public:
         std::optional<gint64> ns;
         Past past = Past::PlaysOn;
         guint64 seek = 0;
-        // The inputs set to run on past stops are held that much later.
-        bool runsOn = false;
     };
     using OrderRef = std::shared_ptr<const Order>;
     // GUI thread: the newest order, to be placed now or later on another
     // thread (after the seeks asked for so far, on the pipeline's worker).
-    OrderRef ask(std::optional<gint64> ns, Past past = Past::PlaysOn, guint64 seek = 0, bool runsOn = false);
+    OrderRef ask(std::optional<gint64> ns, Past past = Past::PlaysOn, guint64 seek = 0);
     // Any thread: places the order, letting go of a hold in place first,
     // unless a newer one was asked for meanwhile: an old stop never comes
     // back after a newer order.
@@ -83,16 +81,6 @@ public:
     // Set once, before the first hold.
     void showHeldPictureEarly(GstElement *sink, ShowPicture show);
 
-    // A stop may hold this input `ns` later than the others
-    // (holdBeforeRunningOn): a sound sink hands its buffers to the server
-    // that far ahead of what is heard, so a sound held right at the stop
-    // falls silent before a loop on its moment comes, however soon the loop
-    // lets it go. Set once, before the first hold.
-    void runOnPastStops(const std::shared_ptr<SinkInputWatch> &input, gint64 ns);
-    // GUI thread: as holdBefore(ns) for a stop, with the inputs set to run
-    // on held that much later: the loop comes before they get there.
-    void holdBeforeRunningOn(gint64 ns) { place(ask(ns, Past::PlaysOn, 0, true)); }
-
     // Whether a sink's input is held now.
     bool held() const;
     // Whether it is held at the landing of the seek of generation `seek`:
@@ -102,8 +90,7 @@ public:
     struct Input;
 
 private:
-    // keepUnmoved: an input whose hold stays where it is keeps it as it is.
-    void setHold(const Order &order, bool keepUnmoved);
+    void setHold(std::optional<gint64> ns, Past past);
 
     std::vector<std::shared_ptr<SinkInputWatch>> watches_;
     std::vector<std::shared_ptr<Input>> inputs_;

@@ -544,7 +544,6 @@ HRESULT PlaybinPipeline::seek(double rate, gint64 positionNs, GstSeekFlags flags
     }
     originNs_ = positionNs;
     originRunningNs_ = 0;
-    skipsAtOrigin_ = catchUp_->skipsBegun;
     // The seek carries the rate: a change still on its way to the streams
     // would put them on the old time line.
     rateSwitch_->clear();

@@ -117,10 +117,6 @@ public:
     // line of the seeks made together with this one), and stops next
     // before `next`. Seeks there instead when its time line cannot tell.
     HRESULT goOnFrom(gint64 targetNs, std::optional<gint64> next);
-    // A loop on its moment is near (runOn): the sound is held a little past
-    // the stop, so it goes on through the loop (PlaybackHold.h); otherwise
-    // right at the stop again.
-    void letSoundRunPastStop(bool runOn);
     // It has a stop to wait at for the loop (standing, it waits for its
     // table's start instead); it waits there now.
     bool hasStop() const;
@@ -130,17 +126,6 @@ public:
     // cells all wait for it would stand still for good. It plays on; its
     // next seek is a real one. Whether it let go.
     bool letGoOfOverdueStop();
-    // How far what reached its picture sink (its sound sink, in a film
-    // without pictures) is behind its playing time line; none while it
-    // cannot tell: a seek or a rate change under way, off a playing line,
-    // failed, or nothing reached the sink since its last flush. A
-    // decoder that skipped to a key frame since its last seek or hand-over
-    // was far behind, whatever its picture shows now: at least that far.
-    std::optional<gint64> behindLineNs();
-    // The moment on the system clock its playing time line reaches filmNs
-    // of the film's time: where its table loops. None off a playing line,
-    // or while a rate change is on its way to the streams.
-    std::optional<GstClockTime> lineReachesAt(gint64 filmNs);
     // Starts its seeks' time lines on `line`, that of its table
     // (TableSession.h); otherwise that of the graphs outside any table.
     void shareTimeLine(std::shared_ptr<SharedTimeLine> line);
@@ -316,9 +301,6 @@ private:
     bool inRelay_ = false;
     std::optional<gint64> stopNs_;
     std::shared_ptr<PlaybackHold> hold_;
-    // The skips to a key frame its decoder had begun at its last seek or
-    // hand-over (CatchUpState::skipsBegun).
-    unsigned skipsAtOrigin_ = 0;
     // Its last seek landed on the key frame before its target.
     bool onKeyFrame_ = false;
     // Its decoder works only a few pictures ahead while it stands.

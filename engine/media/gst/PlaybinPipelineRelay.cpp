@@ -11,11 +11,9 @@
 #include "engine/media/gst/PlaybackHold.h"
 #include "engine/media/gst/RateSwitch.h"
 #include "engine/media/gst/SharedTimeLine.h"
-#include "engine/media/gst/SinkInputWatch.h"
 #include "engine/media/gst/TableTimings.h"
 #include "engine/media/video/VideoSinkBin.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <utility>
@@ -26,7 +24,6 @@ namespace {
 using table_timing::DefaultHalfFrameNs;
 using table_timing::GoOnWhileSeekingWithinNs;
 using table_timing::OverdueStopNs;
-using table_timing::SoundPastStopsNs;
 
 // A cell of a table that cannot afford the run-up from the key frame before
 // its target lands on that key frame (StartGate.cpp).
@@ -51,8 +48,6 @@ std::shared_ptr<PlaybackHold> PlaybinPipeline::holdRef()
         // A cell whose decoder skipped to a key frame past its stop shows it
         // while its stretch plays rather than standing still until the loop.
         hold_->showHeldPictureEarly(videoSink_->sink(), showAtOnce());
-        // Its sound runs on past the stop when a loop on its moment is near.
-        hold_->runOnPastStops(soundInput_, SoundPastStopsNs);
     }
     return hold_;
 }
@@ -232,7 +227,6 @@ HRESULT PlaybinPipeline::goOnFrom(gint64 targetNs, std::optional<gint64> next)
     seekTargetNs_ = targetNs;
     originNs_ = targetNs;
     originRunningNs_ = running;
-    skipsAtOrigin_ = catchUp_->skipsBegun;
     lastPositionNs_ = targetNs;
     // Its position is the target until the sinks are seen there. A failed
     // one follows its time line still.
@@ -404,52 +398,10 @@ void PlaybinPipeline::stopStanding()
     holdAtStop(true);
 }
 
-std::optional<GstClockTime> PlaybinPipeline::lineReachesAt(gint64 filmNs)
-{
-    if (!rendered() || line_ != PipelineLine::Playing || rateSwitch_->pending())
-        return std::nullopt;
-    const GstClockTime running = runningOnLine(streamNsOfFilmNs(filmNs));
-    if (!GST_CLOCK_TIME_IS_VALID(running))
-        return std::nullopt;
-    return base_ + running;
-}
-
-std::optional<gint64> PlaybinPipeline::behindLineNs()
-{
-    gint64 here = 0;
-    positionNs(here); // also forgets a seek that is done
-    const bool streams = phase_ == PipelinePhase::Landed || phase_ == PipelinePhase::DataEnded;
-    if (!streams || seekUnderWay() || line_ != PipelineLine::Playing || rateSwitch_->pending())
-        return std::nullopt;
-    // What has reached the picture sink, or the sound sink in a film
-    // without pictures. Not the sound beside a picture: a sound server with
-    // many streams now and then takes nothing of one for seconds (its sink
-    // opens it again), while the decoders keep up; nor what a sink says it
-    // has played: the sound sink says what is heard.
-    GstClockTime reached = videoSink_ ? videoSink_->input()->lastEnd() : GST_CLOCK_TIME_NONE;
-    if (!GST_CLOCK_TIME_IS_VALID(reached) && soundInput_)
-        reached = soundInput_->lastEnd();
-    if (!GST_CLOCK_TIME_IS_VALID(reached))
-        return std::nullopt;
-    const gint64 behind = std::max<gint64>(0, timeLineNs() - static_cast<gint64>(reached));
-    return catchUp_->skipsBegun != skipsAtOrigin_ ? std::max<gint64>(behind, CatchUpRule::FarBehindNs) : behind;
-}
-
 void PlaybinPipeline::shareTimeLine(std::shared_ptr<SharedTimeLine> line)
 {
     if (line)
         timeLine_ = std::move(line);
-}
-
-void PlaybinPipeline::letSoundRunPastStop(bool runOn)
-{
-    // A stop still to be placed after a seek stays as it was asked.
-    if (!hasStop() || !hold_ || !allSeeksMade())
-        return;
-    if (runOn)
-        hold_->holdBeforeRunningOn(*stopNs_);
-    else
-        hold_->holdBefore(stopNs_);
 }
 
 bool PlaybinPipeline::hasStop() const

@@ -79,17 +79,6 @@ std::vector<std::optional<std::int64_t>> RelayStops(const std::vector<std::int64
     return stops;
 }
 
-std::vector<std::int64_t> LoopTargets(const std::vector<std::int64_t> &askedNs)
-{
-    if (askedNs.empty())
-        return {};
-    const std::int64_t earliest = *std::min_element(askedNs.begin(), askedNs.end());
-    std::vector<std::int64_t> back;
-    for (const std::int64_t ns : askedNs)
-        back.push_back(ns - earliest);
-    return back;
-}
-
 bool FormsTable(const std::vector<std::int64_t> &targetsNs, std::int64_t minGapNs)
 {
     return anyStop(RelayStops(targetsNs, minGapNs));

@@ -47,12 +47,6 @@ std::vector<RelayPick> PickPipelines(const std::vector<RelaySeek> &seeks, std::i
 // graph with the last target plays on to the film's end (none).
 std::vector<std::optional<std::int64_t>> RelayStops(const std::vector<std::int64_t> &targetsNs, std::int64_t minGapNs);
 
-// Where graphs of a table last seeked to askedNs go at the loop: back by
-// the earliest of them, so the first cell starts the film again and the
-// others keep their distances (a table seeked on its bar by some offset
-// loops to its cells' own offsets, as its window's rewind seeks them).
-std::vector<std::int64_t> LoopTargets(const std::vector<std::int64_t> &askedNs);
-
 // Whether graphs seeked to these targets form a table: one of them stops
 // where another begins.
 bool FormsTable(const std::vector<std::int64_t> &targetsNs, std::int64_t minGapNs);

@@ -28,32 +28,20 @@ GstClockTime SharedTimeLine::start()
 {
     if (start_)
         return *start_;
-    // Without an application there is no loop to wait for, and no sharing.
-    if (!QCoreApplication::instance())
-        return SystemClockNow();
-    open(SystemClockNow());
-    return *start_;
-}
-
-bool SharedTimeLine::startAt(GstClockTime moment)
-{
-    if (start_ || !QCoreApplication::instance())
-        return false;
-    open(moment);
-    return true;
-}
-
-void SharedTimeLine::open(GstClockTime moment)
-{
-    start_ = moment;
-    // Forgotten as soon as the event loop runs again.
+    start_ = SystemClockNow();
+    // Forgotten as soon as the event loop runs again; without an
+    // application there is no loop to wait for, and no sharing.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return *std::exchange(start_, std::nullopt);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        app,
         [line = weak_from_this()] {
             if (const std::shared_ptr<SharedTimeLine> alive = line.lock())
                 alive->endBatch();
         },
         Qt::QueuedConnection);
+    return *start_;
 }
 
 void SharedTimeLine::atBatchEnd(std::function<void()> work)

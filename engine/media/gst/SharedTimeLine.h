@@ -34,10 +34,6 @@ public:
     // The moment on the system clock the time line of a seek made now
     // starts.
     GstClockTime start();
-    // The seeks made now start their time line at `moment` instead (a loop
-    // due then), unless one made before them this turn started it already.
-    // Whether it does.
-    bool startAt(GstClockTime moment);
 
     // Runs work once the seeks made now are all made (when the event loop
     // runs again), still on their shared time line; at once when there is
@@ -46,7 +42,6 @@ public:
 
 private:
     SharedTimeLine() = default;
-    void open(GstClockTime moment);
     void endBatch();
 
     std::optional<GstClockTime> start_;

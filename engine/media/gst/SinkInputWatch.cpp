@@ -122,12 +122,6 @@ SinkInputWatch::~SinkInputWatch()
     release();
 }
 
-GstClockTime SinkInputWatch::lastEnd() const
-{
-    std::lock_guard lock(shared_->mutex);
-    return shared_->seen.lastEnd;
-}
-
 void SinkInputWatch::add(std::shared_ptr<SinkInputRule> rule)
 {
     if (!rule)
@@ -143,21 +137,16 @@ void SinkInputWatch::hold(Holds holds)
     if (!pad_)
         return;
     std::lock_guard lock(holding_);
-    // The new probe comes before the old one goes: in between, buffers
-    // would pass unheld (the pad asks its probes again once a blocking one
-    // goes, so a buffer the old one held meets the new one).
-    const gulong old = std::exchange(
-        holdProbe_,
-        AddPadProbe(pad_.get(), static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
-                    [shared = shared_, holds = std::move(holds)](GstPad *pad, GstPadProbeInfo *info) {
-                        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-                        // Passed: on to the other rules; otherwise it waits
-                        // here until the probe goes or a flush comes.
-                        return holds(pad, buffer, take(*shared, buffer).seen) ? GST_PAD_PROBE_OK
-                                                                              : GST_PAD_PROBE_PASS;
-                    }));
-    if (old)
-        gst_pad_remove_probe(pad_.get(), old);
+    if (holdProbe_)
+        gst_pad_remove_probe(pad_.get(), std::exchange(holdProbe_, 0));
+    holdProbe_ = AddPadProbe(
+        pad_.get(), static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
+        [shared = shared_, holds = std::move(holds)](GstPad *pad, GstPadProbeInfo *info) {
+            GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+            // Passed: on to the other rules; otherwise it waits here until
+            // the probe goes or a flush comes.
+            return holds(pad, buffer, take(*shared, buffer).seen) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_PASS;
+        });
 }
 
 void SinkInputWatch::release()

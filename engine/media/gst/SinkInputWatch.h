@@ -74,10 +74,6 @@ public:
     void hold(Holds holds);
     void release();
 
-    // Stream time at which the last buffer into the sink ended; none after
-    // a flush. Any thread.
-    GstClockTime lastEnd() const;
-
     // Whether the watch has a pad.
     bool watches() const { return pad_ != nullptr; }
     GstPad *pad() const { return pad_.get(); }

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,11 +16,7 @@
 namespace {
 
 using table_timing::GateCheckEvery;
-using table_timing::KeepsUpWithinNs;
-using table_timing::LoopLateAtMostNs;
-using table_timing::LoopLeadNs;
 using table_timing::OverdueCheckEvery;
-using table_timing::SoundPastStopsNs;
 using Clock = std::chrono::steady_clock;
 
 long long servedWithoutSeeking = 0;
@@ -29,7 +24,7 @@ long long servedWithoutSeeking = 0;
 } // namespace
 
 TableSession::TableSession(QString file, const QObject *owner)
-    : file_(std::move(file)), owner_(owner), line_(SharedTimeLine::Make()), loop_([this] { loopNow(); })
+    : file_(std::move(file)), owner_(owner), line_(SharedTimeLine::Make())
 {
 }
 
@@ -126,10 +121,6 @@ std::optional<gint64> TableSession::waitingTargetNs(const RelayGraph &graph) con
 
 void TableSession::settle(RelayGraph &graph)
 {
-    // The graph is about to run, pause or change its rate: the loop's
-    // moment changes with it, and whether the cells keep up.
-    loopsItself_.reset();
-    scheduleSoon();
     Entry *entry = find(graph);
     if (!entry || !entry->waiting)
         return;
@@ -152,7 +143,6 @@ void TableSession::dropSpare()
 void TableSession::leave(RelayGraph &graph)
 {
     dropSpare();
-    loop_.forget();
     std::erase_if(batch_, [&graph](const Entry &e) { return e.graph == &graph; });
     // Its pipeline may go with it: the gate lets go of it first.
     if (std::erase(cells_, &graph) != 0)
@@ -205,10 +195,6 @@ void TableSession::endBatch()
     if (plan.loops)
         enter(TablePhase::Looping);
     apply(batch, plan);
-    // The batch placed every stop anew.
-    soundsRunOn_ = false;
-    loopsItself_.reset();
-    learnLoop(batch, plan);
     enter(gate_.open() ? TablePhase::Landing : TablePhase::Playing);
     schedule();
 }
@@ -296,109 +282,6 @@ void TableSession::apply(const std::vector<Entry> &batch, const TablePlan &plan)
     }
 }
 
-void TableSession::learnLoop(const std::vector<Entry> &batch, const TablePlan &plan)
-{
-    // Only a batch that sought every cell tells where all of them go.
-    if (!plan.isTable || batch.size() != cells_.size()) {
-        loop_.forget();
-        return;
-    }
-    std::vector<RelayGraph *> graphs;
-    std::vector<gint64> asked;
-    for (const Entry &e : batch) {
-        graphs.push_back(e.graph);
-        asked.push_back(e.askedNs);
-    }
-    loop_.learn(graphs, asked);
-}
-
-std::optional<GstClockTime> TableSession::loopMoment()
-{
-    if (!batch_.empty() || endQueued_ || gate_.open() || !loop_.knowsEvery(cells_.size()))
-        return std::nullopt;
-    if (phase_ != TablePhase::Playing && phase_ != TablePhase::AtTheStops)
-        return std::nullopt;
-    PlaybinPipeline &last = *loop_.lastCell()->relayPipeline();
-    bool ready = true;
-    forEachPipeline([&](PlaybinPipeline &pipeline) {
-        // A cell whose data ended before its stretch did, or that failed,
-        // is sought afresh at the window's loop, as it always was.
-        const PipelinePhase phase = pipeline.phase();
-        const bool streams = phase == PipelinePhase::Landed || phase == PipelinePhase::Seeking ||
-                             (&pipeline == &last && phase == PipelinePhase::DataEnded);
-        ready = ready && streams && pipeline.inRelay() && pipeline.playing() && !pipeline.standing() &&
-                pipeline.rate() == last.rate();
-    });
-    gint64 end = 0;
-    if (!ready || FAILED(last.durationNs(end)) || end <= 0)
-        return std::nullopt;
-    const std::optional<GstClockTime> moment = last.lineReachesAt(end);
-    if (!moment)
-        return std::nullopt;
-    // A moment long past is the window's to loop at its tick; one at or
-    // before the last loop's is where a line stands that did not move on
-    // from it (a failed cell's): looping there again would only seek the
-    // cells over and over.
-    const GstClockTime half = static_cast<GstClockTime>(last.halfFrameNs());
-    if (*moment + LoopLateAtMostNs < SystemClockNow() || (loopedAt_ && *moment <= *loopedAt_ + half))
-        return std::nullopt;
-    return moment;
-}
-
-void TableSession::loopNow()
-{
-    const std::optional<GstClockTime> moment = loopMoment();
-    const GstClockTime now = SystemClockNow();
-    // Not yet, or not at all: the sound goes on past the stops once the loop
-    // is near. (Early: the time line moved since the timer was set.)
-    if (!moment || now + LoopLeadNs + GST_MSECOND < *moment || !loopsItself()) {
-        schedule();
-        return;
-    }
-    // Late by more than half a frame (a busy GUI thread), the next round
-    // starts now, as a loop the window makes does; otherwise on the moment,
-    // so the pipelines handed on keep their clocks.
-    const GstClockTime half = static_cast<GstClockTime>(loop_.lastCell()->relayPipeline()->halfFrameNs());
-    if (!line_->startAt(now > *moment + half ? now : *moment))
-        return; // seeks made this turn already: their batch decides
-    loopedAt_ = moment;
-    for (const TableLoop::Target &target : loop_.targets())
-        seek(*target.graph, target.ns);
-}
-
-bool TableSession::loopsItself()
-{
-    if (loopsItself_)
-        return *loopsItself_;
-    // The cells of one file share their frame rate.
-    const gint64 within = std::max(KeepsUpWithinNs, 4 * loop_.lastCell()->relayPipeline()->halfFrameNs());
-    const std::optional<gint64> behind = furthestBehindLineNs();
-    loopsItself_ = behind && *behind <= within;
-    qCDebug(lcMedia).nospace().noquote() << "table " << QFileInfo(file_).fileName() << " ("
-                                         << static_cast<const void *>(owner_) << "): the coming loop is "
-                                         << (*loopsItself_ ? "the table's own" : "left to the window")
-                                         << ", a cell behind its line by "
-                                         << (behind ? LogTime(*behind) : QStringLiteral("(unknown)"));
-    return *loopsItself_;
-}
-
-std::optional<gint64> TableSession::furthestBehindLineNs() const
-{
-    std::optional<gint64> furthest = 0;
-    forEachPipeline([&furthest](PlaybinPipeline &pipeline) {
-        const std::optional<gint64> behind = furthest ? pipeline.behindLineNs() : std::nullopt;
-        furthest = behind ? std::optional(std::max(*furthest, *behind)) : std::nullopt;
-    });
-    return furthest;
-}
-
-void TableSession::letSoundsRunOn(bool runOn)
-{
-    if (std::exchange(soundsRunOn_, runOn) == runOn)
-        return;
-    forEachPipeline([runOn](PlaybinPipeline &pipeline) { pipeline.letSoundRunPastStop(runOn); });
-}
-
 void TableSession::look()
 {
     const Clock::time_point now = Clock::now();
@@ -437,36 +320,8 @@ bool TableSession::anyCellHasStop() const
     return any;
 }
 
-void TableSession::scheduleSoon()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || std::exchange(scheduleQueued_, true))
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [session = weak_from_this()] {
-            if (const std::shared_ptr<TableSession> alive = session.lock()) {
-                alive->scheduleQueued_ = false;
-                alive->schedule();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
 void TableSession::schedule()
 {
-    std::optional<GstClockTime> moment = loopMoment();
-    // A loop near on its moment that the table makes itself: the sound runs
-    // on past the stops into it. One left to the window, or none coming
-    // (paused, seeks under way): held at the stops.
-    if (moment && SystemClockNow() + SoundPastStopsNs + GST_MSECOND >= *moment) {
-        if (!loopsItself())
-            moment.reset();
-        letSoundsRunOn(moment.has_value());
-    } else if (!moment && batch_.empty()) {
-        letSoundsRunOn(false);
-    }
-    loop_.arm(moment);
     if (!timer_ && QCoreApplication::instance()) {
         timer_ = std::make_unique<QTimer>();
         QObject::connect(timer_.get(), &QTimer::timeout, [this] { look(); });

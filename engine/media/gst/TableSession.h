@@ -5,8 +5,7 @@
 // start together once all have landed. The session owns what that takes:
 // the batch of seeks made before the event loop runs again, the time line
 // they share, the spare, the start gate and the watch for overdue stops,
-// all looked after on one timer, and the loop it makes itself when the
-// film's end comes (TableLoop.h), on a timer of its own. Its phase (TablePhase.h) changes in one
+// all looked after on one timer. Its phase (TablePhase.h) changes in one
 // function, which logs it.
 //
 // The decision at the batch's end is PlanTable (RelayPlan.h, pure); the
@@ -22,7 +21,6 @@
 #include "engine/media/gst/LoopSpare.h"
 #include "engine/media/gst/RelayPlan.h"
 #include "engine/media/gst/StartGate.h"
-#include "engine/media/gst/TableLoop.h"
 #include "engine/media/gst/TablePhase.h"
 
 #include <gst/gst.h>
@@ -100,35 +98,12 @@ private:
     // Carries the plan out: hands the pipelines over, seeks, sets the stops,
     // starts the cells and aims the spare.
     void apply(const std::vector<Entry> &batch, const TablePlan &plan);
-    // Where each cell goes when the table loops itself, from a batch that
-    // sought them all.
-    void learnLoop(const std::vector<Entry> &batch, const TablePlan &plan);
     // The timer's turn: the start gate, then the stops.
     void look();
     void lookAtStops(std::chrono::steady_clock::time_point now);
-    // When the table loops, on the system clock: once its last cell's time
-    // line reaches the film's end. None while it cannot loop itself (a
-    // batch under way, cells landing, a cell paused, standing, at another
-    // rate or not in the relay, stops let go, cells it cannot place).
-    std::optional<GstClockTime> loopMoment();
-    // The loop's moment has come: every cell seeks back, as the window's
-    // rewind seeks it, on a time line that starts at the moment.
-    void loopNow();
-    // The cells' sounds run on past their stops into a loop on its moment,
-    // or are held at the stops again.
-    void letSoundsRunOn(bool runOn);
-    // Whether the table makes its coming loop itself, chosen once when it
-    // is near: only if every cell keeps up with its time line then.
-    bool loopsItself();
-    // How far the cell furthest behind its time line is; none when a cell
-    // cannot tell (a seek under way, failed, paused).
-    std::optional<gint64> furthestBehindLineNs() const;
     bool anyCellHasStop() const;
     // Runs the timer as often as the table needs, or stops it.
     void schedule();
-    // Once the event loop runs again (the cells' runs and pauses made now
-    // are all made by then).
-    void scheduleSoon();
 
     QString file_;
     const QObject *owner_ = nullptr;
@@ -146,14 +121,6 @@ private:
     std::shared_ptr<SharedTimeLine> line_;
     LoopSpare spare_;
     StartGate gate_;
-    TableLoop loop_;
-    bool soundsRunOn_ = false;
-    // The choice of loopsItself for the coming loop; none until it is near,
-    // and again after every batch, run, pause or rate change.
-    std::optional<bool> loopsItself_;
-    // The moment of the last loop the session made itself.
-    std::optional<GstClockTime> loopedAt_;
-    bool scheduleQueued_ = false;
     std::chrono::steady_clock::time_point stopsLookedAt_;
     std::unique_ptr<QTimer> timer_;
 };

@@ -49,34 +49,6 @@ inline constexpr std::chrono::milliseconds OverdueCheckEvery{500};
 // loop. Behind, it catches up as a late cell does.
 inline constexpr gint64 GoOnWhileSeekingWithinNs = 2 * GST_SECOND;
 
-// A table loops itself this far ahead of its moment (TableLoop.h), so that
-// the hand-over's work on the GUI thread is done by then: the seeks' time
-// line starts at the moment itself, and a pipeline whose time line has come
-// within half a frame (8 ms at 60 frames/s) of its stop stands there.
-inline constexpr GstClockTime LoopLeadNs = 3 * GST_MSECOND;
-
-// A loop whose moment passed longer ago than this (a GUI thread busy that
-// long) is left to the window's tick, as before the table looped itself.
-inline constexpr GstClockTime LoopLateAtMostNs = 500 * GST_MSECOND;
-
-// Near its loop, a table loops itself only if what reached every cell's
-// picture sink is at most this far (or two frames, if longer) behind its
-// time line; otherwise the window loops it once the last cell has played its
-// stretch, as before the table looped itself. A heavy table's cells play
-// seconds behind their line: looped on the line's moment, they were handed
-// on that far behind or sought afresh, at every loop (a 6 x 6 table of a
-// 1080p60 film looped once in a run instead of 7 times, and stood still
-// 8.9 s instead of 1.7 s).
-inline constexpr gint64 KeepsUpWithinNs = 100 * GST_MSECOND;
-
-// A cell's sound runs on this far past its stop before it is held (its
-// picture is held at the stop): the sound sink hands its buffers to the
-// server up to 400 ms ahead of what is heard (a 200 ms ring of 40 ms steps,
-// and as much again at the server), so a sound held right at the stop fell
-// silent 125 ms at each loop on its moment. What runs on is the next cell's
-// sound, which the pipeline plays for that cell after the loop.
-inline constexpr gint64 SoundPastStopsNs = 500 * GST_MSECOND;
-
 // Half a frame for a clip whose frame time is not known (a variable rate):
 // that of 25 frames/s.
 inline constexpr gint64 DefaultHalfFrameNs = 20 * GST_MSECOND;
